@@ -38,7 +38,8 @@ TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
 TOOLBOX_API std::string WriteFileBeside(const std::string& path, std::string_view bytes);
 
 // The second half: renames the temporary from WriteFileBeside over the file `path` names
-// (the target of a link); false with errno kept.
+// (the target of a link) and syncs the folder, so that the rename outlasts a power cut as the
+// file's bytes do; false with errno kept.
 TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
 
 // The file a save of `path` replaces: `path` itself, or the file at the end of its chain of
@@ -51,8 +52,10 @@ TOOLBOX_API std::string SaveTarget(const std::string& path);
 TOOLBOX_API int SaveRefusal(const std::string& path);
 
 // Removes the temporaries that saves of `path` left beside it when they were cut short (a
-// process killed in the middle): files of this user named as the save names them. Only for
-// the holder of the file, while no save of it runs.
+// process killed in the middle): regular files of this user named exactly as WriteFileBeside
+// names them (a hidden prefix of this program's own, the file's name, a dot and six letters or
+// digits), never a file a user named. Only for the holder of the file, while no save of it
+// runs.
 TOOLBOX_API void RemoveLeftTemporaries(const std::string& path);
 
 // Reads a whole file; false (errno kept) when it cannot be opened or read, or is no regular

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,9 +118,10 @@ unsigned long CountLineEnds(std::string_view text) {
 // quote followed by a comma or the row's end) holds its commas, and any other cell stands as
 // it is, up to the next comma. With `across`, a cell whose opening quote finds no closing
 // quote on its line goes on to the first later quote that closes it that way, within
-// kMaxCellBytes; *end and *next then move to the end of the line that holds that quote.
+// kMaxCellBytes; *end and *next then move to the end of the line that holds that quote. A
+// cell that finds none sets *unclosed (when given) to where its opening quote stands.
 size_t ScanCsvCells(std::string_view text, size_t start, size_t* end, size_t* next,
-                    bool across) {
+                    bool across, size_t* unclosed = nullptr) {
     std::string scratch;
     size_t cells = 0;
     size_t i = start;
@@ -139,6 +141,8 @@ size_t ScanCsvCells(std::string_view text, size_t start, size_t* end, size_t* ne
                 scratch.clear();
                 after = ReadQuotedCsvText(text.substr(0, std::min(text.size(), i + kMaxCellBytes)),
                                           i, &scratch, &closed);
+                if (!closed && unclosed)
+                    *unclosed = i;
                 size_t afterNext = 0;
                 const size_t afterEnd = closed ? LineEnd(text, after, &afterNext) : 0;
                 if (closed && (after == afterEnd || text[after] == ',')) {
@@ -180,8 +184,11 @@ bool ALineHolds(std::string_view text, size_t from, size_t end, size_t cells) {
 // quote that a user left unclosed on a row whose cells follow it on its line, or before lines
 // that are rows of their own, leaves its row one line (the cell standing as it is), and the
 // rows after it are read as rows, not as the cell's text.
+// *unclosed is set to where a quoted cell opens that finds no closing quote within
+// kMaxCellBytes (npos: none does).
 bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row,
-                size_t mostCells) {
+                size_t mostCells, size_t* unclosed) {
+    *unclosed = std::string_view::npos;
     const size_t start = *position;
     if (start >= text.size())
         return false;
@@ -189,7 +196,7 @@ bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row,
     size_t end = LineEnd(text, start, &next);
     if (mostCells > 0) {
         size_t rowEnd = end, rowNext = next;
-        const size_t cells = ScanCsvCells(text, start, &rowEnd, &rowNext, true);
+        const size_t cells = ScanCsvCells(text, start, &rowEnd, &rowNext, true, unclosed);
         if (rowNext != next && cells <= mostCells && !ALineHolds(text, start, rowEnd, cells)) {
             end = rowEnd;
             next = rowNext;
@@ -422,6 +429,151 @@ void CsvRowReader::SkipLongLine() {
     }
 }
 
+unsigned long CsvRowReader::TakeEmptyRows() {
+    unsigned long taken = 0;
+    for (;;) {
+        size_t i = m_position;
+        bool cut = false; // a CR ends the window: an LF may follow it in the file
+        while (i < m_bytes.size()) {
+            if (m_bytes[i] == '\n') {
+                ++i;
+            } else if (m_bytes[i] == '\r') {
+                if (i + 1 == m_bytes.size() && !m_atFileEnd) {
+                    cut = true;
+                    break;
+                }
+                i += i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n' ? 2 : 1;
+            } else {
+                break;
+            }
+            ++taken;
+        }
+        m_position = i;
+        if ((i < m_bytes.size() && !cut) || m_atFileEnd)
+            return taken;
+        Fill();
+        if (m_position >= m_bytes.size())
+            return taken;
+    }
+}
+
+template <class Take> void CsvRowReader::ReadFrom(uint64_t offset, Take take) const {
+    if (m_fd < 0) {
+        // A text in memory: its offsets are those of m_bytes.
+        if (offset < m_bytes.size())
+            take(m_bytes.substr(size_t(offset)));
+        return;
+    }
+    std::string piece(size_t(1) << 20, '\0');
+    for (;;) {
+        const ssize_t n = ReadAt(m_fd, piece.data(), piece.size(), offset);
+        if (n <= 0 || !take(std::string_view(piece.data(), size_t(n))))
+            return;
+        offset += uint64_t(n);
+    }
+}
+
+bool CsvRowReader::SkipLongQuotedRow(uint64_t rowStart, uint64_t quote) {
+    // The quote that closes the cell: the first after the opening one that no second quote
+    // follows (a doubled quote stands for one in the text). The scans stay linear in the
+    // bytes: an opening quote stands at a cell's start, never after a quote, so a later one
+    // that an earlier scan passed over starts a run of doubled quotes, and its own scan ends
+    // with that run.
+    constexpr uint64_t kNoClose = ~uint64_t(0);
+    uint64_t close = kNoClose;
+    {
+        uint64_t at = quote + 1;
+        bool pending = false; // a quote read whose follower is still to come
+        ReadFrom(at, [&](std::string_view piece) {
+            size_t i = 0;
+            if (pending) {
+                if (piece[0] != '"') {
+                    close = at - 1;
+                    return false;
+                }
+                pending = false;
+                i = 1;
+            }
+            while (i < piece.size()) {
+                const void* found = std::memchr(piece.data() + i, '"', piece.size() - i);
+                if (!found)
+                    break;
+                i = size_t(static_cast<const char*>(found) - piece.data());
+                if (i + 1 == piece.size()) {
+                    pending = true;
+                    break;
+                }
+                if (piece[i + 1] != '"') {
+                    close = at + i;
+                    return false;
+                }
+                i += 2;
+            }
+            at += piece.size();
+            return true;
+        });
+        if (pending && close == kNoClose)
+            close = at - 1; // the last byte of the file
+    }
+    if (close == kNoClose)
+        return false;
+    // A cell in the quoted form: its closing quote followed by a comma, a line end or the end
+    // of the file; the row ends with the line that holds it.
+    int follower = -1;
+    uint64_t end = close + 1, next = close + 1;
+    bool found = false;
+    ReadFrom(close + 1, [&](std::string_view piece) {
+        if (follower < 0)
+            follower = static_cast<unsigned char>(piece[0]);
+        for (size_t i = 0; i < piece.size(); ++i)
+            if (piece[i] == '\n' || piece[i] == '\r') {
+                end = next + i;
+                found = true;
+                return false;
+            }
+        next += piece.size();
+        return true;
+    });
+    if (!found)
+        end = next;
+    if ((follower >= 0 && follower != ',' && follower != '\n' && follower != '\r') ||
+        end - rowStart <= kMaxCsvLineBytes)
+        return false;
+    // The row is longer than any row: the reader goes on after its line end, its lines
+    // counted.
+    unsigned long lines = 0;
+    bool crBefore = false; // the piece before ended with a CR
+    uint64_t left = end + 1 - rowStart;
+    ReadFrom(rowStart, [&](std::string_view piece) {
+        piece = piece.substr(0, size_t(std::min<uint64_t>(left, piece.size())));
+        if (crBefore && piece[0] == '\n')
+            --lines; // the CR before was half of a CR LF
+        lines += CountLineEnds(piece);
+        crBefore = piece.back() == '\r';
+        left -= piece.size();
+        return left > 0;
+    });
+    uint64_t resume = found ? end + 1 : end;
+    ReadFrom(end, [&](std::string_view piece) {
+        if (found && piece[0] == '\r' && piece.size() > 1 && piece[1] == '\n')
+            ++resume;
+        return false;
+    });
+    m_linesBefore += lines;
+    if (m_fd < 0) {
+        m_position = m_counted = size_t(std::min<uint64_t>(resume, m_bytes.size()));
+        return true;
+    }
+    // The window starts again at the next row.
+    m_window.clear();
+    m_start = resume;
+    m_position = m_counted = 0;
+    m_bytes = m_window;
+    m_atFileEnd = false;
+    Fill();
+    return true;
+}
+
 bool CsvRowReader::AtEnd() {
     Fill();
     return m_position >= m_bytes.size();
@@ -444,7 +596,15 @@ bool CsvRowReader::Next(Row* row) {
         SkipLongLine();
         return true;
     }
-    NextCsvRow(rows, &m_position, &row->text, m_mostCells);
+    const size_t rowStart = m_position;
+    size_t unclosed = std::string_view::npos;
+    NextCsvRow(rows, &m_position, &row->text, m_mostCells, &unclosed);
+    if (unclosed != std::string_view::npos &&
+        SkipLongQuotedRow(m_start + rowStart, m_start + unclosed)) {
+        row->problem = Problem::TooLong;
+        row->text = {};
+        return true;
+    }
     if (!m_utf8 || !HasHighBytes(row->text))
         return true;
     if (!IsUtf8(row->text)) {

@@ -138,8 +138,12 @@ public:
         std::string missing;
     };
     // The next row; false at the end of the file. A row with a problem keeps its bytes as the
-    // file holds them.
+    // file holds them. A row whose quoted cell closes only beyond the longest line a row may
+    // take is TooLong and passed over whole, in one read of its bytes.
     bool Next(Row* row);
+    // After an empty row: takes the empty rows (empty lines) that follow it at once, and tells
+    // how many; a run of them costs a look at each of its bytes, no more.
+    unsigned long TakeEmptyRows();
 
 private:
     void DecideEncoding(std::string_view bytes, bool whole);
@@ -151,6 +155,13 @@ private:
     size_t RowsEnd() const;
     // Skips the rest of a line longer than the window: counts its line, and moves to the next.
     void SkipLongLine();
+    // Whether the row that starts at `rowStart` (offsets in the file) is one of more than
+    // kMaxCsvLineBytes whose quoted cell, opening at `quote`, closes only beyond kMaxCellBytes;
+    // the reader then goes on after the row.
+    bool SkipLongQuotedRow(uint64_t rowStart, uint64_t quote);
+    // Hands the bytes of the file from `offset` on to `take(piece)`, piece by piece, until it
+    // answers false or the file ends.
+    template <class Take> void ReadFrom(uint64_t offset, Take take) const;
 
     std::string_view m_bytes; // the file's bytes, or the window of them (m_window)
     uint64_t m_start = 0;     // where m_bytes starts in the file
@@ -163,6 +174,7 @@ private:
     unsigned long m_linesBefore = 0; // line ends before m_counted
     size_t m_counted = 0;
     std::string m_converted;
+
     // Reading a file as a stream.
     int m_fd = -1;
     bool m_atFileEnd = true;

@@ -110,6 +110,10 @@ void ImportLog::Add(std::string_view entry) { m_errors.Add(entry); }
 
 void ImportLog::AddNotice(std::string_view notice) { m_notices.Add(notice); }
 
+void ImportLog::CountErrors(std::string_view entry, unsigned long times) {
+    m_errors.dropped += times * size_t(std::count(entry.begin(), entry.end(), '\n'));
+}
+
 std::string ImportLog::Text() const {
     // The notices that fit in the room the errors leave, whole entries only.
     const size_t room = kMaxLines > m_errors.lines ? kMaxLines - m_errors.lines : 0;

@@ -53,6 +53,11 @@ public:
     // Appends a notice (its lines ended by line ends).
     void AddNotice(std::string_view notice);
     bool Empty() const { return m_errors.text.empty() && m_notices.text.empty() && !Dropped(); }
+    // Whether an error entry added now is only counted: the log holds its most lines.
+    bool ErrorsFull() const { return m_errors.lines >= kMaxLines; }
+    // Once ErrorsFull(): counts `times` error entries of as many lines as `entry`, so that a
+    // run of rows refused alike (empty lines) is counted at once, its entries never made.
+    void CountErrors(std::string_view entry, unsigned long times);
     // The lines kept, and a last line that says how many more there were.
     std::string Text() const;
 

@@ -366,6 +366,17 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         }
         if (!ok)
             AppendRowError(++m_nErrors);
+        if (!ok && line.empty() && m_log.ErrorsFull()) {
+            // The empty lines that follow would each add this entry past the log's bound:
+            // they are counted at once.
+            const unsigned long more = reader.TakeEmptyRows();
+            m_log.CountErrors(LoadFormattedString(IDS_MSGX_ROW_ERROR, m_nErrors, m_strRowError,
+                                                  "\r\n"),
+                              more);
+            m_nErrors += int(more);
+            read += more;
+            m_rowNumber = long(read + 1);
+        }
     }
     if (reader.ReadFailed())
         LumicadeApp::ErrorMessageBox(IDS_CSV_READ_FAILED, MB_OK, PathToText(path));

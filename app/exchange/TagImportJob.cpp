@@ -678,6 +678,15 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
         if (!rowEntry.empty())
             log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
         ++rows;
+        if (row.problem == CsvRowReader::Problem::None && row.text.empty() &&
+            !rowEntry.empty() && log.ErrorsFull()) {
+            // The empty lines that follow would each add this entry past the log's bound:
+            // they are counted at once.
+            const unsigned long more = reader.TakeEmptyRows();
+            log.CountErrors(rowEntry + kCrLf, more);
+            entry += uint32_t(more);
+            rows += more;
+        }
         step.detail =
             LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
         step.position = std::min<size_t>(reader.Position(), INT_MAX);

@@ -287,29 +287,28 @@ bool WriteXlsx(const WorkbookCells& book, const std::string& path) {
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
     bool ok = sheet != nullptr;
-    for (long r = 1; ok && r <= book.Rows(); ++r) {
-        for (long c = 1; ok && c <= book.Columns(); ++c) {
-            const SheetValue& cell = book.Cell(r, c);
-            lxw_error error = LXW_NO_ERROR;
-            const auto row = lxw_row_t(r - 1);
-            const auto col = lxw_col_t(c - 1);
-            switch (cell.type) {
-            case SHEET_STRING:
-                error = WriteTextCell(sheet, row, col, cell.text);
-                break;
-            case SHEET_NUMBER:
-            case SHEET_DATE:
-                error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
-                break;
-            case SHEET_BOOL:
-                error = worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
-                break;
-            default:
-                break;
-            }
-            ok = error == LXW_NO_ERROR;
+    book.ForEachCell(1, book.Rows(), book.Columns(), [&](long r, long c, const SheetValue& cell) {
+        if (!ok)
+            return;
+        lxw_error error = LXW_NO_ERROR;
+        const auto row = lxw_row_t(r - 1);
+        const auto col = lxw_col_t(c - 1);
+        switch (cell.type) {
+        case SHEET_STRING:
+            error = WriteTextCell(sheet, row, col, cell.text);
+            break;
+        case SHEET_NUMBER:
+        case SHEET_DATE:
+            error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
+            break;
+        case SHEET_BOOL:
+            error = worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+            break;
+        default:
+            break;
         }
-    }
+        ok = error == LXW_NO_ERROR;
+    });
     const bool closed = workbook_close(workbook) == LXW_NO_ERROR;
     return ok && closed;
 }
@@ -427,12 +426,21 @@ void Worksheet::ReadRows(
         ReadSheetRows(*source, first, last, columns, take);
         return;
     }
+    // The cells held, row by row: a row without any is handed empty at once.
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
-    for (long r = first; r <= last; ++r) {
-        for (long c = 1; c <= columns; ++c)
-            cells[size_t(c - 1)] = m_book->Cell(r, c);
-        take(r, cells);
-    }
+    long row = first;
+    const auto handUpTo = [&](long end) {
+        for (; row < end && row <= last; ++row) {
+            take(row, cells);
+            std::fill(cells.begin(), cells.end(), SheetValue());
+        }
+    };
+    m_book->ForEachCell(std::max(1L, first), last, columns,
+                        [&](long r, long c, const SheetValue& value) {
+                            handUpTo(r);
+                            cells[size_t(c - 1)] = value;
+                        });
+    handUpTo(last + 1);
 }
 
 SheetRange Worksheet::GetUsedRange() const {
@@ -488,6 +496,8 @@ void Workbook::Close(short /*saveChanges*/) {
 
 // ---- The application ----
 
+WorkbookFiles::WorkbookFiles() : m_budgetBytes(ReadBudget::kBytes) {}
+
 WorkbookFiles::~WorkbookFiles() { Quit(); }
 
 bool WorkbookFiles::CreateDispatch() {
@@ -523,7 +533,7 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
         return {};
     }
     try {
-        const SheetReadOptions options{m_longestText, m_progress, m_heldColumns};
+        const SheetReadOptions options{m_longestText, m_progress, m_heldColumns, m_budgetBytes};
         book = LowerExtension(path) == "xls" ? ReadXlsWorkbook(path, options)
                                              : ReadXlsxWorkbook(path, options);
     } catch (const SheetCancelled& cancelled) {
@@ -552,7 +562,7 @@ bool WorkbookFiles::ReadRowsInOnePass(
     ::close(fd);
     try {
         const std::unique_ptr<SheetSource> source =
-            ReadXlsxSheetSource(path, SheetReadOptions{m_longestText, m_progress});
+            ReadXlsxSheetSource(path, SheetReadOptions{m_longestText, m_progress, 0, m_budgetBytes});
         const long bottom = source ? XlsxDimensionBottom(*source) : 0;
         if (bottom < 1)
             return false;

@@ -194,7 +194,7 @@ private:
 // the user and quits. Each operation makes its own and lets it go before it returns.
 class WorkbookFiles {
 public:
-    WorkbookFiles() = default;
+    WorkbookFiles();
     ~WorkbookFiles();
     WorkbookFiles(const WorkbookFiles&) = delete;
     WorkbookFiles& operator=(const WorkbookFiles&) = delete;
@@ -219,6 +219,9 @@ public:
     // file (0, as at first: none; the cells are kept only while they are few enough).
     void SetHeldColumns(long columns) { m_heldColumns = columns; }
     void SetReadProgress(SheetReadProgress progress) { m_progress = std::move(progress); }
+    // Test seam: the bytes the readers of a workbook may hold (ReadBudget::kBytes in the
+    // program), so that a test reaches the budget with a small file.
+    void SetReadBudgetForTest(uint64_t bytes) { m_budgetBytes = bytes; }
     // Reads rows `first` on (columns 1 to `columns`) of worksheet 1 of an .xlsx file in one
     // pass over the sheet, where opening the workbook reads the sheet twice (once for its
     // bounds and order, once for the rows). It works for a sheet that names its last row and
@@ -257,6 +260,7 @@ private:
     long m_longestText = kMaxSheetCellText;
     long m_heldColumns = 0;
     SheetReadProgress m_progress;
+    uint64_t m_budgetBytes;
     std::string m_savePath; // the file HandToUser could not write, and the system's error
     int m_saveError = 0;
 };

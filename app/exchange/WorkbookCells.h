@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ReadBudget.h"
 #include "Workbook.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,14 +55,22 @@ inline constexpr size_t kMaxCellFormats = 65536;
 
 // The shared strings of a workbook, kept compactly: their UTF-8 texts one after another (the
 // format's escapes decoded) and where each ends. A text longer than any cell holds is kept as
-// its length alone.
+// its length alone. What they hold is charged to the read's budget as it grows, before it
+// grows, so that no file makes them hold more than the budget whatever count it declares.
 struct SheetSharedStrings {
+    // What each string is charged besides its text: its end, with the room the table of ends
+    // grows by. A table of a great many empty strings so reaches the budget as one of long
+    // texts does, before its reading takes more time than the budget's bytes are worth.
+    static constexpr uint64_t kEntryBytes = 12;
     std::string bytes;
-    std::vector<uint64_t> ends;
+    std::vector<uint32_t> ends; // the budget keeps `bytes` far below 4 GB
     std::vector<std::pair<size_t, uint64_t>> tooLong; // index and characters, by index
     size_t Count() const { return ends.size(); }
     // The value of string `index` for a cell; `longest` as for SheetTextValue.
     SheetValue Value(size_t index, long longest) const;
+    // Appends a string of UTF-8 text, or one of more characters than any cell holds.
+    void Add(std::string_view text, ReadBudget& budget);
+    void AddTooLong(uint64_t characters, ReadBudget& budget);
 };
 
 struct lxw_workbook;
@@ -90,6 +100,8 @@ struct SheetSource {
     // The cells as the opening pass read them, when they were few enough to be held: the rows
     // are then handed from them, not parsed from the file again.
     std::shared_ptr<const HeldSheetCells> held;
+    // What the readers of this workbook hold, charged against one budget.
+    std::shared_ptr<ReadBudget> budget = std::make_shared<ReadBudget>();
 };
 
 // Reads all the cells of the worksheet of `source` (either kind) into `book`.
@@ -100,8 +112,9 @@ using SheetRowSink = std::function<void(long row, const std::vector<SheetValue>&
 void ReadSheetRows(const SheetSource& source, long first, long last, long columns,
                   const SheetRowSink& take);
 
-// The cells of worksheet 1 from A1, rows by columns, grown as values are put; or, for rows
-// written one by one, the writer that streams them to a scratch file.
+// The cells of worksheet 1 from A1, held where they have a value (a sheet whose cells stand far
+// apart holds those cells, never a grid sized by the farthest); or, for rows written one by
+// one, the writer that streams them to a scratch file.
 class WorkbookCells {
 public:
     WorkbookCells() = default;
@@ -115,6 +128,7 @@ public:
     // Finishes the streamed file once; its path, or "" when it could not be made.
     const std::string& FinishStream();
 
+    // The sheet reaches at least `rows` by `columns` (nothing is allocated for it).
     void EnsureSize(long rows, long columns) {
         LoadFromFile();
         if (rows <= m_rows && columns <= m_columns)
@@ -122,12 +136,6 @@ public:
         const long newRows = std::max(rows, m_rows);
         const long newColumns = std::max(columns, m_columns);
         CheckSheetCellCount(newRows, newColumns);
-        std::vector<SheetValue> cells(size_t(newRows) * size_t(newColumns));
-        for (long r = 0; r < m_rows; ++r)
-            for (long c = 0; c < m_columns; ++c)
-                cells[size_t(r) * size_t(newColumns) + size_t(c)] =
-                    std::move(m_cells[size_t(r) * size_t(m_columns) + size_t(c)]);
-        m_cells = std::move(cells);
         m_rows = newRows;
         m_columns = newColumns;
     }
@@ -142,6 +150,8 @@ public:
         try {
             LoadSheetCells(*source, *self);
         } catch (...) {
+            self->m_cells.clear();
+            self->m_rows = self->m_columns = 0;
             self->m_source = std::move(source); // still in the file; the error goes on
             throw;
         }
@@ -152,11 +162,23 @@ public:
         static const SheetValue empty;
         if (row < 1 || column < 1 || row > m_rows || column > m_columns)
             return empty;
-        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+        const auto found = m_cells.find(Key(row, column));
+        return found == m_cells.end() ? empty : found->second;
     }
     SheetValue& CellForWrite(long row, long column) {
         EnsureSize(row, column);
-        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+        return m_cells[Key(row, column)];
+    }
+    // Hands the cells held in rows `first` to `last`, columns 1 to `columns`, to
+    // `take(row, column, value)` in order, row by row.
+    template <class Take> void ForEachCell(long first, long last, long columns, Take take) const {
+        LoadFromFile();
+        for (auto at = m_cells.lower_bound(Key(first, 1));
+             at != m_cells.end() && long(at->first >> 16) <= last; ++at) {
+            const long column = long(at->first & 0xFFFF);
+            if (column <= columns)
+                take(long(at->first >> 16), column, at->second);
+        }
     }
     // The first and last row and column that hold a value; false for an empty sheet.
     bool UsedBounds(long* top, long* left, long* bottom, long* right) const {
@@ -169,14 +191,14 @@ public:
         }
         *top = *left = LONG_MAX;
         *bottom = *right = 0;
-        for (long r = 0; r < m_rows; ++r)
-            for (long c = 0; c < m_columns; ++c)
-                if (m_cells[size_t(r) * size_t(m_columns) + size_t(c)].type != SHEET_EMPTY) {
-                    *top = std::min(*top, r + 1);
-                    *bottom = std::max(*bottom, r + 1);
-                    *left = std::min(*left, c + 1);
-                    *right = std::max(*right, c + 1);
-                }
+        for (const auto& [key, value] : m_cells)
+            if (value.type != SHEET_EMPTY) {
+                const long r = long(key >> 16), c = long(key & 0xFFFF);
+                *top = std::min(*top, r);
+                *bottom = std::max(*bottom, r);
+                *left = std::min(*left, c);
+                *right = std::max(*right, c);
+            }
         return *bottom != 0;
     }
     long Rows() const {
@@ -190,7 +212,16 @@ public:
     bool m_open = true;
     std::string m_name; // the worksheet's name (8-bit)
 
+    // What one cell held takes besides its text: the tree's node, its key and its value.
+    static constexpr size_t kHeldCellBytes = 4 * sizeof(void*) + sizeof(uint64_t) +
+                                             sizeof(SheetValue);
+
 private:
+    // Cells by row, then column: a column of an .xls record has 16 bits.
+    static uint64_t Key(long row, long column) {
+        return (uint64_t(row) << 16) | uint64_t(column);
+    }
+
     lxw_workbook* m_stream = nullptr;
     lxw_worksheet* m_streamSheet = nullptr;
     std::string m_streamPath;
@@ -201,16 +232,18 @@ private:
 
     long m_rows = 0;
     long m_columns = 0;
-    std::vector<SheetValue> m_cells;
+    std::map<uint64_t, SheetValue> m_cells;
 };
 
 
-// How a workbook is read: the longest cell text taken, the progress callback, and the columns
-// (from A) whose cells the pass that opens it holds for the rows of a sheet in order.
+// How a workbook is read: the longest cell text taken, the progress callback, the columns
+// (from A) whose cells the pass that opens it holds for the rows of a sheet in order, and the
+// budget of what its readers hold.
 struct SheetReadOptions {
     long longestText = kMaxSheetCellText;
     SheetReadProgress progress;
     long heldColumns = 0;
+    uint64_t budgetBytes = ReadBudget::kBytes; // what the readers may hold (ReadBudget)
 };
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
 std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,

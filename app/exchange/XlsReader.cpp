@@ -20,7 +20,8 @@
 // The workbook stream is a run of records: a 2-byte type, a 2-byte length, then the data, all
 // little-endian. The workbook's globals come first, from a BOF record (0x0809: the version,
 // 0x0500 for BIFF5 or 0x0600 for BIFF8, then the kind of substream) to an EOF record (0x000A);
-// each sheet follows as a substream of its own, from its BOF to its EOF. The globals read:
+// each sheet follows as a substream of its own, from its BOF (kind 0x0010 for a worksheet) to
+// its EOF, in the order the list of sheets gives them. The globals read:
 //   CODEPAGE (0x0042)   the code page of BIFF5 texts (2)
 //   DATEMODE (0x0022)   1 when date numbers count days from 1904 (2)
 //   FILEPASS (0x002F)   the workbook is encrypted
@@ -77,6 +78,11 @@ enum : uint16_t {
     kFormat = 0x041E,
     kBof = 0x0809,
 };
+
+// The substream type a worksheet's BOF gives.
+constexpr uint16_t kWorksheetSubstream = 0x0010;
+constexpr const char* kSheetListAstray =
+    "the workbook's list of sheets does not point at its first worksheet";
 
 // A workbook that cannot be read, with the reason the user is told.
 struct XlsError : std::runtime_error {
@@ -158,6 +164,8 @@ public:
     const uint8_t* Data() const { return m_data; }
     // The bytes of the stream read so far.
     unsigned long long BytesRead() const { return m_read; }
+    // Where the record after the current one stands in the stream.
+    unsigned long long NextAt() const { return m_read - (m_end - m_at); }
 
 private:
     // Makes `want` bytes from the current place stand in the buffer; false when the stream
@@ -257,33 +265,48 @@ private:
 };
 
 // The data of one record, or of a record and the CONTINUE records that carry it on, read from
-// the front; a read beyond the bytes there throws.
+// the front; a read beyond the bytes there throws. CONTINUE records are taken from the stream
+// only as the reads reach them, and what has been read is let go: however many follow, no more
+// is held than a record and the piece being read (a text of a cell at most).
 class RecordBytes {
 public:
+    // The data of one record alone.
     void Reset(const uint8_t* data, size_t size) {
         m_bytes.assign(data, data + size);
         m_starts.clear();
         m_at = 0;
+        m_records = nullptr;
     }
-    // A CONTINUE record's data, after what is there.
-    void Continue(const uint8_t* data, size_t size) {
-        m_starts.push_back(m_bytes.size());
-        m_bytes.insert(m_bytes.end(), data, data + size);
-    }
-    // The data of the current record of `records` and of the CONTINUE records after it.
-    void ReadContinued(RecordStream& records) {
+    // The data of the current record of `records`, carried on by the CONTINUE records after it.
+    void Follow(RecordStream& records) {
         Reset(records.Data(), records.Size());
-        while (records.PeekType() == kContinue) {
-            records.Next();
-            Continue(records.Data(), records.Size());
-        }
+        m_records = &records;
+    }
+    // Passes over the CONTINUE records that have not been read, without holding them.
+    void Finish() {
+        while (m_records && m_records->PeekType() == kContinue)
+            m_records->Next();
+        m_records = nullptr;
     }
 
     size_t Left() const { return m_bytes.size() - m_at; }
+    // Whether any byte is left, in the bytes held or a CONTINUE record still to come.
+    bool More() { return Left() > 0 || Pull(); }
     void Skip(size_t n) {
-        if (Left() < n)
-            Damaged();
+        while (Left() < n)
+            if (!Pull())
+                Damaged();
         m_at += n;
+    }
+    // Passes over `n` bytes, across records, without holding them together.
+    void Pass(uint64_t n) {
+        while (n > Left()) {
+            n -= Left();
+            m_at = m_bytes.size();
+            if (!Pull())
+                Damaged();
+        }
+        m_at += size_t(n);
     }
     uint8_t U8() {
         Skip(1);
@@ -300,11 +323,10 @@ public:
 
     // `count` characters of a BIFF8 text, of two bytes each when `wide` (UTF-16LE) or one
     // (Latin-1), as UTF-8 onto `out` (none: passed over). Where a CONTINUE record cuts them,
-    // they go on after a flags byte that tells their width again. Half a surrogate pair stands
-    // for no character and becomes U+FFFD, so that the text is always UTF-8.
+    // they go on after a flags byte that tells their width again; an empty CONTINUE record
+    // carries no flags byte, the record after it does. Half a surrogate pair stands for no
+    // character and becomes U+FFFD, so that the text is always UTF-8.
     void Characters(size_t count, bool wide, std::string* out) {
-        size_t next = size_t(std::lower_bound(m_starts.begin(), m_starts.end(), m_at) -
-                             m_starts.begin());
         uint32_t high = 0; // the first half of a surrogate pair, waiting for the second
         const auto unit = [&](uint32_t u) {
             if (u >= 0xDC00 && u <= 0xDFFF && high) {
@@ -321,16 +343,22 @@ public:
                 AppendUtf8(u >= 0xDC00 && u <= 0xDFFF ? 0xFFFD : u, *out);
         };
         while (count > 0) {
-            if (next < m_starts.size() && m_starts[next] == m_at) {
-                wide = (U8() & 1) != 0;
-                ++next;
+            if (m_at == m_bytes.size()) {
+                if (!Pull())
+                    Damaged(); // the bytes end
                 continue;
             }
-            const size_t end = next < m_starts.size() ? m_starts[next] : m_bytes.size();
+            // A byte is there: the flags byte when a record begins at it.
+            if (std::binary_search(m_starts.begin(), m_starts.end(), m_at)) {
+                wide = (m_bytes[m_at++] & 1) != 0;
+                continue;
+            }
+            const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), m_at);
+            const size_t end = after != m_starts.end() ? *after : m_bytes.size();
             const size_t width = wide ? 2 : 1;
             const size_t n = std::min(count, (end - m_at) / width);
             if (n == 0)
-                Damaged(); // the bytes end, or a record ends within a character
+                Damaged(); // a record ends within a character
             if (out) {
                 const uint8_t* p = m_bytes.data() + m_at;
                 for (size_t i = 0; i < n; ++i)
@@ -358,9 +386,27 @@ public:
     }
 
 private:
+    // Takes the next CONTINUE record of the stream followed, the bytes read before it let go;
+    // false when none follows.
+    bool Pull() {
+        if (!m_records || m_records->PeekType() != kContinue)
+            return false;
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + long(m_at));
+        m_starts.erase(m_starts.begin(),
+                       std::lower_bound(m_starts.begin(), m_starts.end(), m_at));
+        for (size_t& start : m_starts)
+            start -= m_at;
+        m_at = 0;
+        m_records->Next();
+        m_starts.push_back(m_bytes.size());
+        m_bytes.insert(m_bytes.end(), m_records->Data(), m_records->Data() + m_records->Size());
+        return true;
+    }
+
     std::vector<uint8_t> m_bytes;
-    std::vector<size_t> m_starts; // where each CONTINUE record's data begins
+    std::vector<size_t> m_starts; // where each CONTINUE record's data begins, in order
     size_t m_at = 0;
+    RecordStream* m_records = nullptr; // the stream whose CONTINUE records carry the data on
 };
 
 // The text a spreadsheet shows for an error code; "" for a code that is none.
@@ -498,14 +544,16 @@ private:
     // The text result in the STRING record being read; a record that does not hold the
     // whole text leaves the formula without a result that can be read.
     SheetValue StringResult() {
-        m_bytes.ReadContinued(m_records);
+        m_bytes.Follow(m_records);
         std::string utf8;
         const bool wanted = TextWanted(m_waitingColumn);
         try {
             m_bytes.Text(m_book.biff8, false, m_text, wanted ? &utf8 : nullptr);
         } catch (const XlsError&) {
+            m_bytes.Finish();
             return NoValue();
         }
+        m_bytes.Finish();
         if (!wanted) {
             SheetValue value;
             value.type = SHEET_STRING;
@@ -561,6 +609,8 @@ private:
             if (size < 6 || (size - 6) % 6 != 0)
                 Damaged();
             const size_t count = (size - 6) / 6;
+            if (LittleEndian16(d + size - 2) < column)
+                Damaged(); // its last column before its first
             for (size_t i = 0; i < count && m_going; ++i) {
                 const uint8_t* cell = d + 4 + 6 * i;
                 if (column + i > 0xFFFF)
@@ -670,11 +720,14 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     source->path = path;
     source->longestText = std::clamp(options.longestText, 0L, kMaxSheetCellText);
     source->progress = options.progress;
+    source->budget = std::make_shared<ReadBudget>(options.budgetBytes);
 
     std::map<uint16_t, bool> formatIsDate; // number format id -> shows a date
     std::map<uint16_t, uint16_t> formatIndex; // number format id -> its code's index
     std::vector<uint16_t> xfFormats;       // each cell format's number format id
     bool sheetFound = false;
+    size_t sheetsSeen = 0;
+    uint32_t lastSheetAt = 0;
     RecordBytes bytes;
     std::unique_ptr<CodePageText> text = std::make_unique<CodePageText>(book->codepage);
     for (;;) {
@@ -720,30 +773,36 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
             xfFormats.push_back(LittleEndian16(d + 2));
             break;
         case kSst: {
-            bytes.ReadContinued(records);
+            // The strings are read as their records come, each charged to the budget; the
+            // records after the count declared are passed over.
+            bytes.Follow(records);
             bytes.Skip(4);
             const uint32_t count = bytes.U32();
             SheetSharedStrings& strings = source->strings;
             std::string utf8;
-            for (uint32_t i = 0; i < count && bytes.Left() > 0; ++i) {
+            for (uint32_t i = 0; i < count && bytes.More(); ++i) {
                 const size_t characters = bytes.U16();
                 const uint8_t flags = bytes.U8();
                 const size_t runs = (flags & 8) ? bytes.U16() : 0;
                 const size_t phonetic = (flags & 4) ? bytes.U32() : 0;
                 utf8.clear();
                 bytes.Characters(characters, (flags & 1) != 0, &utf8);
-                bytes.Skip(4 * runs);
-                bytes.Skip(phonetic);
-                strings.bytes += utf8;
-                strings.ends.push_back(strings.bytes.size());
+                bytes.Pass(4 * uint64_t(runs));
+                bytes.Pass(phonetic);
+                strings.Add(utf8, *source->budget);
             }
+            bytes.Finish();
             break;
         }
         case kBoundSheet:
-            if (sheetFound)
-                break;
             if (size < 7)
                 Damaged();
+            // Each sheet's substream follows the one before, in the order of the list.
+            if (sheetsSeen++ > 0 && LittleEndian32(d) <= lastSheetAt)
+                Refuse(kSheetListAstray);
+            lastSheetAt = LittleEndian32(d);
+            if (sheetFound)
+                break;
             if (d[5] == 0) { // a worksheet
                 sheetFound = true;
                 book->sheetAt = LittleEndian32(d);
@@ -759,6 +818,9 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     }
     if (!sheetFound)
         Refuse("the workbook has no worksheet that can be read");
+    // The sheets' substreams follow the globals.
+    if (book->sheetAt < records.NextAt())
+        Refuse(kSheetListAstray);
     source->xfIsDate.reserve(xfFormats.size());
     source->xfFormat.reserve(xfFormats.size());
     for (const uint16_t id : xfFormats) {
@@ -776,8 +838,12 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
 unsigned long long ParseXlsSheet(const SheetSource& source, XlsCellPass& pass) {
     const InputPtr stream = OpenWorkbookStream(source.path);
     RecordStream records(stream.get(), source.progress);
-    if (!records.Seek(source.xls->sheetAt) || !records.Next() || records.Type() != kBof)
+    if (!records.Seek(source.xls->sheetAt) || !records.Next() || records.Type() != kBof ||
+        records.Size() < 4)
         Refuse("the first worksheet cannot be read");
+    // A BOF of the workbook's globals, of a chart or of a macro sheet is no worksheet.
+    if (LittleEndian16(records.Data() + 2) != kWorksheetSubstream)
+        Refuse(kSheetListAstray);
     SheetCells cells(source, pass, records);
     cells.Read();
     return records.BytesRead();

@@ -801,9 +801,9 @@ SheetValue CellTextValue(const CellText& text, long longest) {
 }
 
 // The most entries of each kind a workbook is read with, each far above what a workbook of
-// 65,000 messages (100 cells a row) or 30,000 tags holds: a string for every cell, a few
-// relationships per part, the cell formats a spreadsheet program allows.
-constexpr size_t kMaxSharedStrings = 65001 * 100;
+// 65,000 messages (100 cells a row) or 30,000 tags holds: a few relationships per part, the
+// cell formats a spreadsheet program allows. Shared strings are bounded by the bytes they hold
+// (ReadBudget), not by their count.
 constexpr size_t kMaxRelationships = 10000;
 
 // The most bytes of the parts that describe a workbook (its relationships, the workbook part,
@@ -867,17 +867,16 @@ struct WorkbookHandler : XmlSink {
     }
 };
 
-// The shared strings, in their UTF-8 form.
+// The shared strings, in their UTF-8 form, charged to the read's budget as they come.
 struct SharedStringsHandler : XmlSink {
+    explicit SharedStringsHandler(ReadBudget& budget) : budget(budget) {}
+    ReadBudget& budget;
     SheetSharedStrings strings;
+    std::string exceeded; // the refusal when the strings pass the budget
     StringItemText item;
     bool inItem = false;
     void Start(std::string_view name) override {
         if (name == "si") {
-            if (strings.Count() == kMaxSharedStrings) {
-                refusal = TooMany(kMaxSharedStrings, "strings");
-                return;
-            }
             item.Clear();
             inItem = true;
         } else if (inItem) {
@@ -890,11 +889,16 @@ struct SharedStringsHandler : XmlSink {
                 item.text.Whole() ? DecodeSheetTextEscapes(item.text.text) : std::string();
             const uint64_t characters =
                 item.text.Whole() ? Utf8Characters(text) : item.text.characters;
-            if (characters > uint64_t(kMaxSheetCellText))
-                strings.tooLong.emplace_back(strings.Count(), characters);
-            else
-                strings.bytes += text;
-            strings.ends.push_back(strings.bytes.size());
+            try {
+                if (characters > uint64_t(kMaxSheetCellText))
+                    strings.AddTooLong(characters, budget);
+                else
+                    strings.Add(text, budget);
+            } catch (const ReadBudget::Exceeded& e) {
+                // Not thrown through the XML parser: the parse ends, and the caller refuses.
+                exceeded = e.what();
+                stop = true;
+            }
             inItem = false;
         } else if (inItem) {
             item.End(name);
@@ -1163,6 +1167,9 @@ unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
         pass.take = [&](long row, long column, SheetValue&& value, long shared,
                         unsigned long long bytesBefore) {
             reading.bytes = bytesBefore;
+            // A cell beyond the largest sheet is passed over, as the .xlsx parse does.
+            if (column > kMaxSheetColumns)
+                return true;
             sheet.Reach(row, column);
             if (sheet.tooManyCells)
                 return false;
@@ -1187,10 +1194,6 @@ unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
     return reading.bytes;
 }
 
-// The most text the cells of a worksheet read whole may hold: far above the texts of 65,000
-// messages or 30,000 tags.
-constexpr uint64_t kMaxHeldTextBytes = uint64_t(256) << 20;
-
 void PrepareSheet(const SheetSource& source, SheetHandler* sheet) {
     sheet->source = &source;
 }
@@ -1204,24 +1207,28 @@ void PrepareSheet(const SheetSource& source, SheetHandler* sheet) {
 // before it (for the progress callback, told as the parse of the file would tell it).
 class HeldSheetCells {
 public:
-    // The most bytes held: the cells of a sheet at the cell bound, numbers all, fit; a sheet
-    // whose cells take more has its rows parsed from the file again.
-    static constexpr uint64_t kMostBytes = uint64_t(100) << 20;
-
-    // Holds the cells of columns 1 to `columns`.
-    explicit HeldSheetCells(long columns) : m_columns(columns) {}
+    // Holds the cells of columns 1 to `columns`, what they take charged to `budget`: a sheet
+    // whose cells would take more than the budget leaves has its rows parsed from the file
+    // again.
+    HeldSheetCells(long columns, std::shared_ptr<ReadBudget> budget)
+        : m_columns(columns), m_budget(std::move(budget)) {}
+    ~HeldSheetCells() { m_budget->Release(m_bytes); }
+    HeldSheetCells(const HeldSheetCells&) = delete;
+    HeldSheetCells& operator=(const HeldSheetCells&) = delete;
     long Columns() const { return m_columns; }
 
-    // Holds a cell (`shared`: the index of its shared string, or -1); false, with nothing
-    // held, once the cells would take more than kMostBytes.
+    // Holds a cell (`shared`: the index of its shared string, or -1); false, with the cell
+    // not held, once the budget does not allow it.
     bool Add(long row, long column, const SheetValue& value, long shared,
              unsigned long long bytesBefore) {
         const bool newRow = m_rows.empty() || m_rows.back().row != uint32_t(row);
         const bool text = shared < 0 && !value.text.empty();
-        m_bytes += (newRow ? sizeof(Row) : 0) + (m_cells % kBlock == 0 ? sizeof(Block) : 0) +
-                   (text ? sizeof(std::string) + value.text.size() + 1 : 0);
-        if (m_bytes > kMostBytes)
+        const uint64_t bytes = (newRow ? sizeof(Row) : 0) +
+                               (m_cells % kBlock == 0 ? sizeof(Block) : 0) +
+                               (text ? sizeof(std::string) + value.text.size() + 1 : 0);
+        if (!m_budget->TryCharge(bytes))
             return false;
+        m_bytes += bytes;
         if (newRow)
             m_rows.push_back(Row{uint32_t(row), uint32_t(m_cells), bytesBefore});
         if (m_cells % kBlock == 0)
@@ -1306,8 +1313,9 @@ private:
     std::vector<Row> m_rows;
     std::deque<std::string> m_texts;
     long m_columns;
+    std::shared_ptr<ReadBudget> m_budget;
     size_t m_cells = 0;
-    uint64_t m_bytes = 0;
+    uint64_t m_bytes = 0; // charged to the budget
     unsigned long long m_sheetBytes = 0;
 };
 
@@ -1326,19 +1334,56 @@ SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
         std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)), longest);
 }
 
+namespace {
+
+constexpr const char* kSharedStringsPart = "the shared strings of the workbook";
+
+// Makes room in `store` for `more` elements, doubling it as a vector would, within what the
+// budget has left; the growth is charged before it is made.
+template <class Store> void Grow(Store& store, size_t more, ReadBudget& budget) {
+    const size_t need = store.size() + more;
+    if (need <= store.capacity())
+        return;
+    constexpr size_t kUnit = sizeof(typename Store::value_type);
+    const size_t left = size_t(budget.Left() / kUnit);
+    const size_t room = std::max(need, std::min(store.capacity() * 2, store.capacity() + left));
+    budget.Charge(uint64_t(room - store.capacity()) * kUnit, kSharedStringsPart);
+    store.reserve(room);
+}
+
+} // namespace
+
+void SheetSharedStrings::Add(std::string_view text, ReadBudget& budget) {
+    Grow(bytes, text.size(), budget);
+    budget.Charge(kEntryBytes, kSharedStringsPart);
+    bytes.append(text);
+    ends.push_back(uint32_t(bytes.size()));
+}
+
+void SheetSharedStrings::AddTooLong(uint64_t characters, ReadBudget& budget) {
+    Grow(tooLong, 1, budget);
+    tooLong.emplace_back(Count(), characters);
+    Add({}, budget);
+}
+
 void LoadSheetCells(const SheetSource& source, WorkbookCells& book) {
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
     book.EnsureSize(source.bottom, source.right);
-    // The texts held, which one shared string given to many cells could make grow far beyond
-    // the file's size.
+    // Each cell held, and its text (which one shared string given to many cells could make
+    // grow far beyond the file's size), is charged to the read's budget; the charge is given
+    // back as the load ends (the source and its budget are let go once the cells are held,
+    // and a load that fails leaves none held).
     uint64_t held = 0;
+    struct Give {
+        ReadBudget& budget;
+        const uint64_t& held;
+        ~Give() { budget.Release(held); }
+    } give{*source.budget, held};
     sheet.take = [&](ReadCell&& cell) {
-        held += cell.value.text.size();
-        if (held > kMaxHeldTextBytes)
-            Refuse("the first worksheet holds more than " +
-                   std::to_string(kMaxHeldTextBytes >> 20) +
-                   " MB of text, more than any workbook of messages or tags does");
+        const uint64_t bytes = WorkbookCells::kHeldCellBytes + cell.value.text.capacity();
+        source.budget->Charge(bytes, "the cells of the first worksheet");
+        held += bytes;
         book.CellForWrite(cell.row, cell.column) = std::move(cell.value);
     };
     ParseSheet(source, sheet);
@@ -1470,9 +1515,12 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
         return nullptr;
     if (!sheetRel)
         Refuse("the workbook names no part for its first worksheet");
-    SharedStringsHandler strings;
+    auto budget = std::make_shared<ReadBudget>(options.budgetBytes);
+    SharedStringsHandler strings(*budget);
     if (const auto* rel = rels.ByType("/sharedStrings"))
         ParsePart(zip, ResolvePart(folder, rel->target), strings, &reading);
+    if (!strings.exceeded.empty())
+        throw ReadBudget::Exceeded(strings.exceeded);
     StylesHandler styles;
     if (const auto* rel = rels.ByType("/styles"))
         ParsePart(zip, ResolvePart(folder, rel->target), styles, &reading,
@@ -1483,6 +1531,7 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
     source->part = ResolvePart(folder, sheetRel->target);
     source->name = book.firstSheetName;
     source->strings = std::move(strings.strings);
+    source->budget = std::move(budget);
     source->xfIsDate = std::move(styles.xfIsDate);
     source->xfFormat = std::move(styles.xfFormat);
     source->date1904 = book.date1904;
@@ -1506,14 +1555,14 @@ std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> sourc
     data->m_name = source->name;
 
     // The worksheet is read once through for its bounds and whether its cells come in order.
-    // The cells of a sheet in order are held as they are read while they are few enough, so
-    // that its rows need no second parse; the cells of any other stay in the file until they
-    // are asked for.
+    // The cells of a sheet in order are held as they are read while the budget allows, so
+    // that its rows need no second parse; the cells of any other are read whole.
     SheetHandler sheet;
     PrepareSheet(*source, &sheet);
     std::shared_ptr<HeldSheetCells> held;
     if (heldColumns > 0) {
-        held = std::make_shared<HeldSheetCells>(std::min(heldColumns, kMaxSheetColumns));
+        held = std::make_shared<HeldSheetCells>(std::min(heldColumns, kMaxSheetColumns),
+                                                source->budget);
         sheet.sharedAsIndex = true;
         sheet.wantedColumns = held->Columns();
     } else {
@@ -1551,5 +1600,9 @@ std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> sourc
     source->ordered = ordered;
     source->held = std::move(held);
     data->KeepInFile(std::move(source));
+    // The rows of a sheet out of order come from its cells held whole: they are read now, so
+    // that a sheet whose cells would take more than the budget is refused as it opens.
+    if (!ordered)
+        data->LoadFromFile();
     return data;
 }

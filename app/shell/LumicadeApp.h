@@ -126,9 +126,12 @@ public:
     void CopyProjectAs(bool protectedCopy, bool fromClose);
     bool CopyProjectTo(const std::string& destination, bool protectedCopy);
     // Whether a copy of the project may not go to `destination`: a read-only project's own
-    // file, the user's own file for a protected copy, a destination that cannot be written
-    // or that another copy of the program has open. True after telling the user why.
-    bool TellCopyRefused(const std::string& destination, bool protectedCopy) const;
+    // file, the user's own file for a protected copy, a destination that cannot be written,
+    // that another copy of the program has open or whose lock cannot be read. True after
+    // telling the user why; otherwise `destinationLock` holds the destination's lock (where
+    // one can be had) for the copy to be written under.
+    bool TellCopyRefused(const std::string& destination, bool protectedCopy,
+                         ProjectLock& destinationLock);
     void TransferToMarquee();
     bool LoadMessageLists();
     // Writes the power-up messages, the messages and the marquee groups, up to the first
@@ -325,6 +328,12 @@ private:
     bool SaveWorkingCopy();
     bool CarryOverPlcs(const StartDialogResult& choice);
     bool PackProject(const std::string& singleFile);
+    // Before the project's own file is written: true when it and its lock are still the ones
+    // this copy holds, or the user chose to replace what is there now. Otherwise false, having
+    // saved nothing (Cancel) or made the project read-only and offered Copy Project As.
+    bool MayReplaceProjectFile(const std::string& file);
+    // CopyProjectTo once the destination is allowed (and its lock held by the caller).
+    bool WriteProjectCopy(const std::string& destination, bool protectedCopy);
     bool WriteAttributesRecord(const std::string& path);
 
     std::string m_settingsFile;
@@ -344,6 +353,7 @@ private:
     bool m_workingFilesSaved = true;
     ProjectLock m_projectLock;
     bool m_bProjectReadOnly = false;
+    bool m_copyingProject = false; // Copy Project As is under way
     // The string a refused save of a read-only project shows (set with it): why it is so.
     int m_readOnlySaveMessage = 0;
 };

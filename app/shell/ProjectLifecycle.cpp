@@ -10,6 +10,7 @@
 #include "DialogKit.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
+#include "FormattedStrings.h"
 #include "MessageTagLinks.h"
 #include "ModelMessages.h"
 #include "PanelGlobal.h"
@@ -187,7 +188,42 @@ bool LumicadeApp::PackProject(const std::string& singleFile) {
         ErrorMessageBox(IDS_PROJECT_FILE_READ_ONLY, MB_ICONERROR, PathToText(singleFile));
         return false;
     }
-    return m_singleFile.pack(g_strProjectPath, singleFile);
+    if (!m_singleFile.pack(g_strProjectPath, singleFile))
+        return false;
+    // The rename put a new file in place: the lock holds it from now on.
+    m_projectLock.Follow(singleFile);
+    return true;
+}
+
+bool LumicadeApp::MayReplaceProjectFile(const std::string& file) {
+    if (!m_projectLock.IsFor(file))
+        return true;
+    const ProjectLock::Change change = m_projectLock.Check();
+    if (change == ProjectLock::UNCHANGED)
+        return true;
+    const std::string shown = PathToText(file);
+    // Cancel is the default: a key pressed in passing replaces nothing.
+    const unsigned type = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3;
+    const int answer =
+        change == ProjectLock::FILE_REPLACED
+            ? ErrorMessageBox(IDS_PROJECT_FILE_REPLACED_ASK, type, shown)
+            : ErrorMessageBox(IDS_PROJECT_LOCK_LOST_ASK, type,
+                              PathToText(ProjectLock::LockPath(file)), shown);
+    if (answer == IDYES)
+        return true;
+    if (answer == IDNO) {
+        // Saved under another name: the project stays open read-only, and lets go of the file
+        // that is no longer its own.
+        m_projectLock.Release();
+        m_bProjectReadOnly = true;
+        m_readOnlySaveMessage = IDS_PROJECT_FILE_REPLACED_SAVE;
+        UpdateWindowTitle();
+        if (m_copyingProject)
+            SaveWorkingCopy(); // the copy under way takes the changes
+        else
+            CopyProjectAs(false, false);
+    }
+    return false;
 }
 
 std::string LumicadeApp::WriteProjectFiles() {
@@ -222,6 +258,12 @@ bool LumicadeApp::SaveProject() {
         m_lastSaveOk = false;
         return false;
     }
+    // A file put in the project's place by another program, or a project whose lock was
+    // taken away, is not saved over without asking.
+    if (m_bSingleFileMode && !MayReplaceProjectFile(m_strSingleFilePath)) {
+        m_lastSaveOk = false;
+        return false;
+    }
     // The project file is packed only from a whole set of working files: after a failed
     // write it would hold new parts beside old ones, so it stays as it was.
     std::string failed = WriteProjectFiles();
@@ -229,6 +271,8 @@ bool LumicadeApp::SaveProject() {
     if (failed.empty() && m_bSingleFileMode && !PackProject(m_strSingleFilePath))
         failed = m_strSingleFilePath;
     m_lastSaveOk = failed.empty();
+    if (m_lastSaveOk && !m_bSingleFileMode)
+        m_projectLock.Follow(g_strProjectPath); // its files are the user's own
     if (!m_lastSaveOk) {
         // The changes stay marked, so that closing asks again.
         ErrorMessageBox(IDS_SAVE_FAILED_PROJECT_KEPT, MB_ICONERROR,
@@ -311,8 +355,24 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     if (file.empty())
         return true;
     const std::string shown = PathToText(c.m_strPath.empty() ? file : c.m_strPath);
+    const bool existing = c.m_nProjectState != PROJECT_CHOICE_NEW && FileExists(file);
+    const bool separate = ContainsNoCase(c.m_strChosenName, ".grq");
+    const auto openReadOnly = [this](int saveMessage) {
+        m_bProjectReadOnly = true;
+        m_readOnlySaveMessage = saveMessage;
+        return true;
+    };
     ProjectLock::Holder holder;
-    switch (m_projectLock.Take(file, &holder)) {
+    const ProjectLock::Outcome outcome = m_projectLock.Take(file, &holder);
+    const std::string lockPath = PathToText(ProjectLock::LockPath(file));
+    const std::string reason = FileErrorReason(holder.error);
+    // Where no lock can be had and read-only is no way out, the project is not opened (a new
+    // one not made), saying why.
+    const auto refuse = [&](unsigned message) {
+        ErrorMessageBox(message, MB_ICONERROR, shown, lockPath, reason);
+        return false;
+    };
+    switch (outcome) {
     case ProjectLock::LOCK_TAKEN:
         // Saves this copy's holder cut short leave their temporaries beside the file.
         RemoveLeftTemporaries(file);
@@ -323,54 +383,89 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION, shown);
         return true;
     case ProjectLock::LOCK_UNUSABLE:
-        // No lock can be made beside it (a read-only folder): nothing can be saved there
-        // either, so an existing project opens read-only, saying why. A new one is made
-        // there or refused by what makes it.
-        if (c.m_nProjectState == PROJECT_CHOICE_NEW || !FileExists(file))
+        // No lock can be made beside it: an existing project opens read-only, saying why (a
+        // folder that cannot be written, or what else stops the lock: a full disk). A new one
+        // is made there or refused by what makes it.
+        if (!existing)
             return true;
-        ErrorMessageBox(IDS_PROJECT_FOLDER_READ_ONLY, MB_ICONINFORMATION, PathToText(file));
-        m_bProjectReadOnly = true;
-        m_readOnlySaveMessage = IDS_PROJECT_FOLDER_READ_ONLY_SAVE;
-        return true;
-    case ProjectLock::LOCK_BLOCKED: {
+        if (holder.error == EACCES || holder.error == EPERM || holder.error == EROFS) {
+            ErrorMessageBox(IDS_PROJECT_FOLDER_READ_ONLY, MB_ICONINFORMATION, PathToText(file));
+            return openReadOnly(IDS_PROJECT_FOLDER_READ_ONLY_SAVE);
+        }
+        ErrorMessageBox(IDS_PROJECT_LOCK_NOT_MADE, MB_ICONINFORMATION, PathToText(file), reason);
+        return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
+    case ProjectLock::LOCK_BLOCKED:
         // Something that is no lock stands where the lock goes: the user is told what.
-        const std::string lockPath = PathToText(ProjectLock::LockPath(file));
-        if (c.m_nProjectState == PROJECT_CHOICE_NEW || !FileExists(file)) {
+        if (!existing) {
             ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED_NEW, MB_ICONERROR, shown,
                             BlockerText(holder.blocker), lockPath);
             return false;
         }
         ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED, MB_ICONINFORMATION, shown,
                         BlockerText(holder.blocker), lockPath);
-        m_bProjectReadOnly = true;
-        m_readOnlySaveMessage = IDS_PROJECT_LOCK_BLOCKED_SAVE;
-        return true;
-    }
+        return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
+    case ProjectLock::LOCK_STALE_KEPT:
+        // A lock nobody holds that this user may not remove (another user's, in a folder with
+        // the sticky bit): no other copy can take it either, so the project opens read-only.
+        if (!existing)
+            return refuse(IDS_PROJECT_STALE_LOCK_KEPT_NEW);
+        ErrorMessageBox(IDS_PROJECT_STALE_LOCK_KEPT, MB_ICONINFORMATION, shown, lockPath, reason);
+        return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
+    case ProjectLock::LOCK_UNREADABLE:
+        // Whether another copy has it is unknown: read-only is offered, nothing more. A
+        // project kept as separate files is edited in its own files, so it is not opened, as
+        // when another copy is known to have it.
+        if (!existing)
+            return refuse(IDS_PROJECT_LOCK_UNREADABLE_NEW);
+        if (separate)
+            return refuse(IDS_PROJECT_LOCK_UNREADABLE_SEPARATE);
+        if (ErrorMessageBox(IDS_PROJECT_LOCK_UNREADABLE, MB_YESNO | MB_ICONQUESTION, lockPath,
+                            shown, reason) != IDYES)
+            return false;
+        return openReadOnly(IDS_PROJECT_LOCK_UNREADABLE_SAVE);
     case ProjectLock::LOCK_BEING_TAKEN:
         ErrorMessageBox(IDS_PROJECT_BEING_OPENED, MB_ICONINFORMATION, shown);
         return false;
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         break;
     }
+    // A holder this system cannot see (another PID namespace, or a copy that has the file
+    // open under another name) is told as another copy, without a process that is not it.
+    const bool seen = holder.pid != 0;
     // A project kept as separate files is packed on opening, which would write the packed
     // file the other copy has open.
-    if (ContainsNoCase(c.m_strChosenName, ".grq")) {
-        ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_SEPARATE, MB_ICONINFORMATION, shown,
-                        int(holder.pid), holder.host);
+    if (separate) {
+        if (seen)
+            ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_SEPARATE, MB_ICONINFORMATION, shown,
+                            int(holder.pid), holder.host);
+        else
+            ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_SEPARATE_UNSEEN, MB_ICONINFORMATION,
+                            shown);
         return false;
     }
-    if (ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE, MB_YESNO | MB_ICONQUESTION, shown,
-                        int(holder.pid), holder.host) != IDYES)
+    const int answer =
+        seen ? ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE, MB_YESNO | MB_ICONQUESTION, shown,
+                               int(holder.pid), holder.host)
+             : ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_UNSEEN, MB_YESNO | MB_ICONQUESTION,
+                               shown);
+    if (answer != IDYES)
         return false;
-    m_bProjectReadOnly = true;
-    m_readOnlySaveMessage = IDS_PROJECT_READ_ONLY_SAVE;
-    return true;
+    return openReadOnly(IDS_PROJECT_READ_ONLY_SAVE);
 }
 
 void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     if (protectedCopy &&
         ErrorMessageBox(IDS_PROTECTED_COPY_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // A save that finds the project file replaced asks under way: its answer "another name"
+    // is this copy.
+    const bool copying = m_copyingProject;
+    m_copyingProject = true;
+    struct Restore {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore{m_copyingProject, copying};
     // The copy packs the working files: after a failed write they would hold new parts beside
     // old ones, and no copy is made (the save has said which file failed). A project file that
     // could not be written leaves them whole: the copy is the way to keep the changes then.
@@ -416,17 +511,20 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     path = PathFromQString(PathToQString(path).trimmed());
     // A copy that is refused there (over the project open read-only or open in another copy,
     // a protected copy over the project's own file, a file that cannot be written) is refused
-    // before anything is asked.
+    // before anything is asked. The destination's lock is held from that look until the copy
+    // is in place, so that no other copy opens it in between and saves over the copy later.
+    ProjectLock destinationLock;
     if (!path.empty() && !SameProjectPath(path, g_strProjectPath) &&
-        !TellCopyRefused(path, protectedCopy) &&
+        !TellCopyRefused(path, protectedCopy, destinationLock) &&
         (!FileExists(path) ||
          ErrorMessageBox(IDS_REPLACE_FILE_ASK, MB_YESNO | MB_ICONWARNING, PathToText(path)) ==
              IDYES))
-        CopyProjectTo(path, protectedCopy);
+        WriteProjectCopy(path, protectedCopy);
     QDir::setCurrent(PathToQString(g_strProjectFolder));
 }
 
-bool LumicadeApp::TellCopyRefused(const std::string& destination, bool protectedCopy) const {
+bool LumicadeApp::TellCopyRefused(const std::string& destination, bool protectedCopy,
+                                  ProjectLock& destinationLock) {
     const std::string shown = PathToText(destination);
     const bool ownFile = SameProjectPath(destination, UserProjectFile());
     if (m_bProjectReadOnly && ownFile) {
@@ -447,23 +545,42 @@ bool LumicadeApp::TellCopyRefused(const std::string& destination, bool protected
         return false; // its lock is this copy's own
     // The copy that has it open would save over the copy made here.
     ProjectLock::Holder holder;
-    switch (ProjectLock::Look(destination, &holder)) {
+    switch (destinationLock.Take(destination, &holder)) {
     case ProjectLock::LOCK_HELD_ELSEWHERE:
-        ErrorMessageBox(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, MB_ICONINFORMATION, shown,
-                        int(holder.pid), holder.host);
+        if (holder.pid != 0)
+            ErrorMessageBox(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, MB_ICONINFORMATION, shown,
+                            int(holder.pid), holder.host);
+        else
+            ErrorMessageBox(IDS_COPY_DESTINATION_OPEN_ELSEWHERE_UNSEEN, MB_ICONINFORMATION,
+                            shown);
         return true;
     case ProjectLock::LOCK_BEING_TAKEN:
         ErrorMessageBox(IDS_COPY_DESTINATION_BEING_OPENED, MB_ICONINFORMATION, shown);
         return true;
+    case ProjectLock::LOCK_UNREADABLE:
+        ErrorMessageBox(IDS_COPY_DESTINATION_LOCK_UNREADABLE, MB_ICONINFORMATION, shown,
+                        PathToText(ProjectLock::LockPath(destination)),
+                        FileErrorReason(holder.error));
+        return true;
     default:
+        // Held here until the copy is in place; or a lock that nobody can take (something
+        // that is no lock at the lock path, a stale lock that cannot be removed).
         return false;
     }
 }
 
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
-    if (TellCopyRefused(destination, protectedCopy))
+    ProjectLock destinationLock;
+    if (TellCopyRefused(destination, protectedCopy, destinationLock))
         return false;
+    return WriteProjectCopy(destination, protectedCopy);
+}
+
+bool LumicadeApp::WriteProjectCopy(const std::string& destination, bool protectedCopy) {
     if (ContainsNoCase(destination, ".lcm")) {
+        // Over the project's own file the copy is a save of it.
+        if (!MayReplaceProjectFile(destination))
+            return false;
         const std::string saved = m_strSingleFilePath;
         bool ok = true;
         if (protectedCopy)
@@ -580,6 +697,7 @@ bool LumicadeApp::ConvertSeparateFiles(StartDialogResult& c) {
         dropPacked();
         return false;
     }
+    m_projectLock.Follow(m_strSingleFilePath);
     if (!m_singleFile.unpack(m_strSingleFilePath, c.m_strWorkPath)) {
         dropPacked();
         return false;

@@ -11,6 +11,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -33,7 +35,7 @@ struct Named {
     bool named = false;
     qint64 pid = 0;
     QString host;
-    bool otherHost = false;
+    bool otherHost = false;   // another machine (or a system this one cannot tell from one)
     bool earlierBoot = false; // this machine, since restarted: the process is gone
 };
 
@@ -47,10 +49,13 @@ Named ReadName(const QByteArray& bytes)
     n.pid = lines[0].toLongLong(&ok);
     n.named = ok && n.pid > 0;
     n.host = QString::fromUtf8(lines[2]);
-    n.otherHost = !n.host.isEmpty() && n.host != QSysInfo::machineHostName();
-    if (lines.size() >= 6 && !lines[3].isEmpty() && !lines[4].isEmpty())
-        n.earlierBoot = lines[3] == QSysInfo::machineUniqueId() &&
-                        lines[4] != QSysInfo::bootUniqueId();
+    const bool ids = lines.size() >= 6 && !lines[3].isEmpty() && !lines[4].isEmpty();
+    // The boot id is the running kernel's: a holder of this very system (a container of
+    // another host name among them) shows its file lock here, so its host name does not count.
+    const bool thisSystem = ids && lines[4] == QSysInfo::bootUniqueId();
+    n.otherHost = !thisSystem && !n.host.isEmpty() && n.host != QSysInfo::machineHostName();
+    if (ids)
+        n.earlierBoot = lines[3] == QSysInfo::machineUniqueId() && !thisSystem;
     return n;
 }
 
@@ -87,14 +92,42 @@ bool Runs(qint64 pid)
     return pid > 0 && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 
+// Whether the process `pid` that a held lock file names is the one that holds it, as seen
+// from here. A holder in another PID namespace names an id that is nobody's here, or another
+// process's (its "process 1" is this system's init): /proc/locks lists each flock with its
+// owner's id as this namespace sees it (0 for one it cannot see). Without /proc/locks a
+// running process of that id is taken for the holder.
+bool HolderSeen(qint64 pid, ino_t inode)
+{
+    if (!Runs(pid))
+        return false;
+    FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks)
+        return true;
+    bool seen = false;
+    char line[256];
+    while (!seen && std::fgets(line, sizeof line, locks)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter's line has "->" first)
+        char kind[16] = {};
+        long long owner = 0;
+        unsigned long long node = 0;
+        if (std::sscanf(line, "%*s %15s %*s %*s %lld %*x:%*x:%llu", kind, &owner, &node) == 3)
+            seen = owner == pid && node == inode &&
+                   (std::strcmp(kind, "FLOCK") == 0 || std::strcmp(kind, "POSIX") == 0);
+    }
+    std::fclose(locks);
+    return seen;
+}
+
 // What stands at the lock path, as far as one look tells.
 struct Seen {
-    enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED } kind = GONE;
+    enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
     ProjectLock::Blocker blocker = ProjectLock::NO_BLOCKER;
-    bool locked = false; // a process holds its file lock
+    bool locked = false;      // a process holds its file lock
+    bool holderSeen = true;   // the process it names is that holder, as seen from here
     Named name;
     std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
-    int error = 0;                    // why it could not be looked at (kind GONE)
+    int error = 0;                    // why it could not be looked at (GONE, UNREADABLE)
     dev_t device = 0;                 // the file looked at
     ino_t inode = 0;
 };
@@ -153,7 +186,13 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         seen.error = errno;
-        seen.kind = errno == ENOENT ? Seen::GONE : Seen::CHANGED;
+        if (errno == ENOENT)
+            seen.kind = Seen::GONE; // removed meanwhile
+        else if (errno == ELOOP || errno == EISDIR || errno == ENXIO)
+            seen.kind = Seen::CHANGED; // replaced by something else between the two looks
+        else
+            seen.kind = Seen::UNREADABLE; // no permission to read it, among others: it says
+                                          // nothing, and waiting does not change that
         return seen;
     }
     struct stat opened {};
@@ -174,6 +213,8 @@ Seen Look(const std::string& path, int* keep = nullptr)
     seen.locked = lockKnown ? !lockTried
                             : seen.name.named && (seen.name.otherHost ||
                                                   (!seen.name.earlierBoot && Runs(seen.name.pid)));
+    if (lockKnown && seen.locked && seen.name.named && !seen.name.otherHost)
+        seen.holderSeen = HolderSeen(seen.name.pid, opened.st_ino);
     const auto written = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::seconds(opened.st_mtim.tv_sec) +
@@ -188,8 +229,9 @@ Seen Look(const std::string& path, int* keep = nullptr)
 }
 
 // Whether what a look saw may still change by itself within the making time: a lock that
-// names no holder yet and was made less than the making time ago, or one locked by a copy that is removing it (it names a process that
-// is gone, and a process that is gone holds no file lock).
+// names no holder yet and was made less than the making time ago, or one locked by a copy
+// that is removing it (it names a process that is gone, and a process that is gone holds no
+// file lock).
 bool Settling(const Seen& seen)
 {
     if (seen.kind == Seen::CHANGED)
@@ -206,9 +248,11 @@ void Tell(ProjectLock::Holder* holder, const Seen& seen)
 {
     if (!holder)
         return;
-    holder->pid = seen.name.named ? seen.name.pid : 0;
-    holder->host = FromQString(seen.name.host);
+    const bool seenHere = seen.name.named && seen.holderSeen;
+    holder->pid = seenHere ? seen.name.pid : 0;
+    holder->host = seenHere ? FromQString(seen.name.host) : std::string();
     holder->blocker = seen.blocker;
+    holder->error = seen.error;
 }
 
 // What a look means for a copy that wants the lock.
@@ -221,6 +265,8 @@ ProjectLock::Outcome Judge(const Seen& seen)
         return ProjectLock::LOCK_TAKEN;
     case Seen::BLOCKER:
         return ProjectLock::LOCK_BLOCKED;
+    case Seen::UNREADABLE:
+        return ProjectLock::LOCK_UNREADABLE;
     case Seen::LOCK_FILE:
         break;
     }
@@ -304,6 +350,78 @@ int Make(const std::string& path)
     return fd;
 }
 
+// Removes the lock file this copy made and still has at `path`, and closes it.
+void Unmake(int fd, const std::string& path)
+{
+    if (StillAt(fd, path))
+        ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// The project file as its lock names it: in its folder as the system names it (links of the
+// path and of the folder resolved), so that every path to one folder entry gives one name.
+std::string LockedFile(const std::string& projectFile)
+{
+    const std::string target = SaveTarget(projectFile);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr)
+        return target;
+    std::string path = resolved;
+    if (path.back() != '/')
+        path += '/';
+    return path + name;
+}
+
+// The project file held by its identity: open, with an OFD lock on it.
+struct FileHold {
+    int fd = -1;               // -1: no file there, or none that takes a file lock
+    bool heldElsewhere = false; // another open file description (another copy) locks it
+};
+
+// Locks the project file `file` itself. An OFD lock belongs to the open file description and
+// is keyed by the file's inode: every name of the file meets it, and no close of another
+// descriptor of the file (a read of the project) lets it go. A file this user may not write is
+// opened for reading and locked for reading: it still keeps out a writer, and cannot be saved
+// over anyway.
+FileHold HoldFile(const std::string& file)
+{
+    FileHold hold;
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+    bool writable = true;
+    int fd = ::open(file.c_str(), O_RDWR | flags);
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+        writable = false;
+        fd = ::open(file.c_str(), O_RDONLY | flags);
+    }
+    if (fd < 0)
+        return hold; // a new project's file is not there yet
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return hold;
+    }
+    // One byte far beyond the end of any project: where a file server enforces byte-range
+    // locks (SMB), no read or write of the file's bytes, this program's own among them, meets
+    // it; between holders it decides all the same.
+    struct flock lock {};
+    lock.l_type = writable ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 62;
+    lock.l_len = 1;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        hold.fd = fd;
+        return hold;
+    }
+    // EAGAIN (or EACCES) when another holds it; otherwise the file system keeps no such locks
+    // and the lock file alone decides.
+    hold.heldElsewhere = errno == EAGAIN || errno == EACCES;
+    ::close(fd);
+    return hold;
+}
+
 } // namespace
 
 #ifdef LUMICADE_TEST_SEAMS
@@ -322,44 +440,54 @@ ProjectLock::~ProjectLock()
 
 std::string ProjectLock::LockPath(const std::string& projectFile)
 {
-    const std::string target = SaveTarget(projectFile);
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    char resolved[PATH_MAX];
-    if (::realpath(folder.c_str(), resolved) == nullptr)
-        return target + ".lock";
-    std::string path = resolved;
-    if (path.back() != '/')
-        path += '/';
-    return path + name + ".lock";
+    return LockedFile(projectFile) + ".lock";
 }
 
-ProjectLock::Outcome ProjectLock::Look(const std::string& projectFile, Holder* holder)
+bool ProjectLock::IsFor(const std::string& projectFile) const
 {
-    const Seen seen = LookSettled(LockPath(projectFile));
-    Tell(holder, seen);
-    return Judge(seen);
+    return Holds() && LockedFile(projectFile) == m_file;
 }
 
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
-    const std::string path = LockPath(projectFile);
+    const std::string file = LockedFile(projectFile);
+    const std::string path = file + ".lock";
     bool tookOver = false;
+    const auto refuse = [holder](Outcome outcome, int error) {
+        if (holder) {
+            *holder = Holder{};
+            holder->error = error;
+        }
+        return outcome;
+    };
     // Each round either takes the lock, stops, or finds the lock path changed by another
     // copy; copies that all want one stale lock settle within a few rounds.
     for (int round = 0; round < 100; ++round) {
         const int fd = Make(path);
         if (fd >= 0) {
+            const FileHold hold = HoldFile(file);
+            if (hold.heldElsewhere) {
+                // Another copy holds this very file under another name (a hard link, a bind
+                // mount of the file): the lock file made here goes again.
+                Unmake(fd, path);
+                return refuse(LOCK_HELD_ELSEWHERE, 0);
+            }
             m_fd = fd;
             m_path = path;
+            m_file = file;
+            m_fileFd = hold.fd;
+            struct stat st {};
+            m_fileKnown =
+                hold.fd >= 0 ? ::fstat(hold.fd, &st) == 0 : ::stat(file.c_str(), &st) == 0;
+            m_fileDevice = st.st_dev;
+            m_fileInode = st.st_ino;
             return tookOver ? LOCK_TAKEN_OVER : LOCK_TAKEN;
         }
         if (errno == EAGAIN)
             continue;
         if (errno != EEXIST)
-            return LOCK_UNUSABLE; // the folder takes no new file
+            return refuse(LOCK_UNUSABLE, errno); // the folder takes no new file
         const Seen seen = LookSettled(path);
         const Outcome outcome = Judge(seen);
         if (outcome != LOCK_TAKEN) {
@@ -367,28 +495,78 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
             return outcome;
         }
         if (seen.kind == Seen::GONE && seen.error != 0 && seen.error != ENOENT)
-            return LOCK_UNUSABLE;
+            return refuse(LOCK_UNUSABLE, seen.error);
         if (seen.kind != Seen::LOCK_FILE && seen.kind != Seen::EMPTY_FOLDER)
             continue;
         if (RemoveUnheld(path, seen)) {
             // A lock that named its holder was left by a copy that ended without letting go.
             tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named);
+        } else if (errno == EPERM) {
+            // A stale lock this user may not remove: another user's in a folder with the
+            // sticky bit (or one made immutable). The folder itself takes files.
+            return refuse(LOCK_STALE_KEPT, errno);
         } else if (errno != EWOULDBLOCK) {
-            return LOCK_UNUSABLE; // the folder takes no change: no lock can be made there
+            return refuse(LOCK_UNUSABLE, errno); // the folder takes no change
         }
     }
     Tell(holder, Seen{});
     return LOCK_BEING_TAKEN;
 }
 
+ProjectLock::Change ProjectLock::Check() const
+{
+    if (m_fd < 0)
+        return UNCHANGED;
+    if (!StillAt(m_fd, m_path))
+        return LOCK_LOST;
+    struct stat st {};
+    if (::stat(m_file.c_str(), &st) != 0)
+        return UNCHANGED; // nothing there that a save would replace
+    if (!m_fileKnown || st.st_dev != m_fileDevice || st.st_ino != m_fileInode)
+        return FILE_REPLACED;
+    return UNCHANGED;
+}
+
+void ProjectLock::Follow(const std::string& written)
+{
+    if (!IsFor(written))
+        return;
+    if (!StillAt(m_fd, m_path)) {
+        // Removed meanwhile (the user chose to save over the project all the same): made
+        // again, so that other copies are told who has it. Another's lock there stays.
+        struct stat st {};
+        if (::lstat(m_path.c_str(), &st) != 0 && errno == ENOENT) {
+            const int fd = Make(m_path);
+            if (fd >= 0) {
+                ::close(m_fd);
+                m_fd = fd;
+            }
+        }
+    }
+    struct stat st {};
+    if (::stat(m_file.c_str(), &st) != 0 ||
+        (m_fileKnown && st.st_dev == m_fileDevice && st.st_ino == m_fileInode))
+        return;
+    const FileHold hold = HoldFile(m_file);
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    m_fileFd = hold.fd;
+    m_fileKnown = true;
+    m_fileDevice = st.st_dev;
+    m_fileInode = st.st_ino;
+}
+
 void ProjectLock::Release()
 {
+    if (m_fileFd >= 0)
+        ::close(m_fileFd);
+    m_fileFd = -1;
+    m_fileKnown = false;
     if (m_fd < 0)
         return;
     // Only the file this copy made goes: what stands there now may be another's.
-    if (StillAt(m_fd, m_path))
-        ::unlink(m_path.c_str());
-    ::close(m_fd);
+    Unmake(m_fd, m_path);
     m_fd = -1;
     m_path.clear();
+    m_file.clear();
 }

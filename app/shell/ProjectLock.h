@@ -2,20 +2,33 @@
 
 #include <chrono>
 #include <string>
+#include <sys/types.h>
 
-// The lock beside a user's project file ("<file>.lock") that tells other copies of the program
-// that the project is open here. It belongs to the file a save writes: a project opened
-// through a symbolic link is locked as the file the link names. The holder keeps the lock file
-// open and locked with flock(2) for as long as it holds the project: that lock, not what the
-// file says, tells whether it is held. The file names the holder as QLockFile writes it (the
-// process id, the program's name, the host, the machine and boot ids, one a line), so copies of
-// the program that keep their lock with QLockFile and this one know each other's locks.
+// The lock of a user's project file, held while the project is open in this copy of the
+// program so that no two copies save over one file. Two locks make it, each for its question:
 //
-// A lock no process holds is stale and taken over. A lock of another host is never judged
-// from here: the file lock may not reach across hosts. A lock that names no holder yet and was
-// made less than two seconds ago is being written by its holder: it is waited for. Nothing
-// standing at the lock path is ever opened in a way that can wait (a FIFO) or followed (a
-// link), and at most a few kilobytes of it are read.
+// - The lock file beside the file a save writes ("<file>.lock") says who holds the project.
+//   It is made with O_EXCL and kept open and locked with flock(2) while held: that lock, not
+//   what the file says, tells whether it is held. A project opened through a symbolic link is
+//   locked as the file the link names, in its folder as the system names it, so every path
+//   to that folder entry (links, a linked or bind-mounted folder) meets the one lock file. The
+//   file names the holder as QLockFile writes it (the process id, the program's name, the
+//   host, the machine and boot ids, one a line), so copies of the program that keep their
+//   lock with QLockFile and this one know each other's locks.
+// - An OFD lock (fcntl F_OFD_SETLK) on the project file itself decides between names of one
+//   file that meet different lock files: a hard link, a bind mount of the file alone. It is
+//   keyed by the file's identity (device and inode), and it is taken after the lock file, so
+//   a copy that made a lock file for a name whose file another copy holds gives it up again.
+//   A save puts a new file in place by a rename; the holder locks the new file right after
+//   (Follow). Until then the new file has no name but the path whose lock file the holder
+//   keeps, so no other copy can reach it.
+//
+// A lock no process holds is stale and taken over. A lock of another machine is never judged
+// from here (its file lock may not reach across machines); a lock of this running system,
+// whatever host name it names (a container), is judged by its file lock alone. A lock that
+// names no holder yet and was made less than kMakingTime ago is being written by its holder:
+// it is waited for. Nothing standing at the lock path is ever opened in a way that can wait (a
+// FIFO) or followed (a link), and at most a few kilobytes of it are read.
 class ProjectLock {
 public:
     enum Outcome {
@@ -24,16 +37,29 @@ public:
         LOCK_HELD_ELSEWHERE, // another copy of the program (another process) has it open
         LOCK_BEING_TAKEN,    // another copy is opening the project right now (writing its lock)
         LOCK_BLOCKED,        // something that is no lock stands at the lock path
-        LOCK_UNUSABLE,       // no lock can be made beside the file (a read-only folder)
+        LOCK_UNUSABLE,       // no lock can be made beside the file (Holder::error says why)
+        LOCK_UNREADABLE,     // the lock file cannot be read (Holder::error): who holds it is
+                             // unknown
+        LOCK_STALE_KEPT,     // a lock nobody holds cannot be removed (Holder::error): another
+                             // user's in a folder with the sticky bit, among others
     };
     // What stands at the lock path when it is no lock (LOCK_BLOCKED).
     enum Blocker { NO_BLOCKER, BLOCKED_BY_LINK, BLOCKED_BY_FOLDER, BLOCKED_BY_FIFO,
                    BLOCKED_BY_SPECIAL_FILE };
     // Who holds a lock taken elsewhere, or what keeps the lock from being made.
     struct Holder {
+        // The holder's process id; 0 when the holder cannot be seen from here (a process of
+        // another PID namespace, or a copy that holds the file under another name).
         long long pid = 0;
         std::string host; // as text of the program (Windows-1252)
         Blocker blocker = NO_BLOCKER;
+        int error = 0; // an errno value for LOCK_UNUSABLE, LOCK_UNREADABLE, LOCK_STALE_KEPT
+    };
+    // How the project's file or lock stands before this holder writes the file again.
+    enum Change {
+        UNCHANGED,     // the file (or nothing yet) and the lock are the ones taken
+        FILE_REPLACED, // another file stands at the project's path
+        LOCK_LOST,     // the lock file was removed or replaced: another copy may have the project
     };
 
     ProjectLock();
@@ -42,15 +68,20 @@ public:
     ProjectLock& operator=(const ProjectLock&) = delete;
 
     // Gives up the lock held (if any) and takes the one of `projectFile`; `holder` names the
-    // holder when another has it, or what stands at the lock path.
+    // holder when another has it, or what keeps the lock from being had.
     Outcome Take(const std::string& projectFile, Holder* holder);
     void Release();
     bool Holds() const { return m_fd >= 0; }
+    // Whether `projectFile` names the file this lock is held for (links resolved).
+    bool IsFor(const std::string& projectFile) const;
 
-    // Whether another copy holds the lock of `projectFile`, without taking it or removing a
-    // stale one: LOCK_HELD_ELSEWHERE and LOCK_BEING_TAKEN name who has it; LOCK_BLOCKED what
-    // stands at the lock path; LOCK_TAKEN that no other copy has it.
-    static Outcome Look(const std::string& projectFile, Holder* holder);
+    // Whether the file at the project's path and the lock file are still the ones taken (or
+    // the file this holder last wrote there): a save checks this before it writes the file.
+    Change Check() const;
+    // After this holder wrote `written` anew (a rename put a new file in place): when it is
+    // the held file, holds the file now there, and makes the lock file again where it was
+    // removed meanwhile.
+    void Follow(const std::string& written);
 
     // The lock file of a project file: beside the file a save of it writes, in its folder as
     // the system names it (links resolved).
@@ -66,6 +97,11 @@ public:
 #endif
 
 private:
-    int m_fd = -1;
-    std::string m_path;
+    int m_fd = -1;      // the lock file, open and locked
+    std::string m_path; // its path
+    std::string m_file; // the project file it is for (links resolved)
+    int m_fileFd = -1;  // the project file, open and locked (-1: none yet, or no file locks)
+    bool m_fileKnown = false; // whether a file stood at m_file when taken or last written
+    dev_t m_fileDevice = 0;   // and which
+    ino_t m_fileInode = 0;
 };

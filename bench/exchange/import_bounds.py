@@ -8,17 +8,23 @@
                                         ended after 120 seconds (its figures then up to there)
   import_bounds.py run FOLDER PROBE EXTRA.xlsx ...   the same, with further workbooks (.xlsx
                                         or .xls, run through both imports)
+  import_bounds.py run FOLDER PROBE -k TEXT   only the cases whose file name holds TEXT
 
 Each input stands for a file a user may hand an import: a sheet as large as a workbook of
 messages or tags gets (as .xlsx and as .xls), sheets beyond the cell bound (declared, or only reached), a sheet of a
 million rows in one column, shared strings of a hundred million empty items, a comma-delimited
-file of the largest project and one of 2 GiB.
+file of the largest project and one of 2 GiB; then hostile files (hostile_inputs.py writes them
+piece by piece) that would make a reader hold or work beyond what their bytes are worth, and the
+65,000 messages as a spreadsheet program saves them. Bar: every case within 5 s and 200 MB.
 """
 import os
 import re
 import subprocess
 import sys
 import zipfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import hostile_inputs  # noqa: E402
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -158,6 +164,22 @@ def big_csv(path, size):
         out.truncate(size)
 
 
+def message_workbook(path, rows):
+    """The 65,000 messages of the largest project as a spreadsheet program saves them: texts as
+    shared strings, the 99 columns of the message table (python3-openpyxl)."""
+    import openpyxl
+
+    book = openpyxl.Workbook(write_only=True)
+    sheet = book.create_sheet("Messages")
+    sheet.append(hostile_inputs.MESSAGE_HEADER + ["Item %d" % c for c in range(15, 100)])
+    for r in range(1, rows + 1):
+        # The line's text, then empty cells (a spreadsheet program writes none for them).
+        items = ["TEXT", "LINE 1 OF MESSAGE %d" % r] + [None] * 83
+        sheet.append([r, 0, "RUN", "On", None, None, "EVENT MESSAGE", "NO", "NO", "YES", "00",
+                      "0000", "YES", "NO"] + items)
+    book.save(path)
+
+
 # The longest a run is let go on, in seconds.
 LIMIT = 120
 
@@ -177,6 +199,45 @@ CASES = [
     ("tags-30000.csv", ["tags"], lambda p: tag_csv(p, 30000)),
     ("messages-65000.csv", ["messages"], lambda p: message_csv(p, 65000)),
     ("big-2gib.csv", ["tags", "messages"], lambda p: big_csv(p, 2 << 30)),
+    # Hostile files: a text cut by an empty CONTINUE record, cells far apart and out of order,
+    # shared strings of many characters or a great many empty ones, CONTINUE records after the
+    # texts, a list of sheets astray, a row of numbers ending before it begins, a sheet that
+    # inflates to 1,000 MB, comma-delimited files of empty lines or of one quoted cell.
+    ("sst-empty-continue.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_text_cut_by_empty_continue(p, "sst")),
+    ("string-empty-continue.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_text_cut_by_empty_continue(p, "string")),
+    ("far-unordered.xls", ["tags", "messages"], hostile_inputs.xls_far_unordered),
+    ("z-sst-9000x32000-chars.xlsx", ["tags", "messages"],
+     lambda p: hostile_inputs.xlsx_long_shared_strings(p, 9000, 32000)),
+    ("z-sst-30000x32000-chars.xlsx", ["tags", "messages"],
+     lambda p: hostile_inputs.xlsx_long_shared_strings(p, 30000, 32000)),
+    ("x-sst-10m-empty.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_sst_many_empty(p, 10000000)),
+    ("x-sst-22m-empty.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_sst_many_empty(p, 22000000)),
+    ("x-sst-continue-150m.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_continue_junk(p, 150, "sst")),
+    ("x-string-continue-150m.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_continue_junk(p, 150, "string")),
+    ("bs-to-sheet2.xls", ["tags"], lambda p: hostile_inputs.xls_sheet_list(p, "sheet2")),
+    ("bs-to-globals.xls", ["tags"], lambda p: hostile_inputs.xls_sheet_list(p, "globals")),
+    ("mulrk-last-before-first.xls", ["tags"], hostile_inputs.xls_mulrk_last_before_first),
+    ("z-bomb-1000m-spaces.xlsx", ["tags", "messages"],
+     lambda p: hostile_inputs.xlsx_bomb(p, 1000, "spaces")),
+    ("z-bomb-1000m-one-text.xlsx", ["tags", "messages"],
+     lambda p: hostile_inputs.xlsx_bomb(p, 1000, "text")),
+    ("messages-65000-shared-strings.xlsx", ["messages"], lambda p: message_workbook(p, 65000)),
+    ("c-tags-blank-lines-1m.csv", ["tags"],
+     lambda p: hostile_inputs.csv_blank_lines(p, 1000000, False)),
+    ("c-tags-blank-lines-10m.csv", ["tags"],
+     lambda p: hostile_inputs.csv_blank_lines(p, 10000000, False)),
+    ("c-msgs-blank-lines-10m.csv", ["messages"],
+     lambda p: hostile_inputs.csv_blank_lines(p, 10000000, True)),
+    ("c-tags-quoted-100m-crlf.csv", ["tags"],
+     lambda p: hostile_inputs.csv_quoted_line_breaks(p, 100, False)),
+    ("c-msgs-quoted-100m-crlf.csv", ["messages"],
+     lambda p: hostile_inputs.csv_quoted_line_breaks(p, 100, True)),
 ]
 
 
@@ -207,7 +268,11 @@ def run_one(probe, road, path):
 
 
 def run(folder, probe, extra):
-    cases = [(os.path.join(folder, name), roads) for name, roads, _ in CASES]
+    only = None
+    if len(extra) >= 2 and extra[0] == "-k":
+        only, extra = extra[1], extra[2:]
+    cases = [(os.path.join(folder, name), roads) for name, roads, _ in CASES
+             if only is None or only in name]
     cases += [(path, ["tags", "messages"]) for path in extra]
     print("%-34s %-9s %8s %8s %8s  %s" % ("case", "import", "seconds", "CPU s", "max MB", "told"))
     for path, roads in cases:

@@ -16,4 +16,6 @@ TOOLBOX_API void FailFileCallForTests(int failAt, int error);
 // The file each call counted since FailFileCallForTests was about (the file being saved, not
 // its temporary), in the order of the calls.
 TOOLBOX_API std::vector<std::string> FileCallsForTests();
+// The folders synced after a rename into place since FailFileCallForTests, in order.
+TOOLBOX_API std::vector<std::string> FolderSyncsForTests();
 #endif

@@ -24,6 +24,7 @@ std::mutex g_faultLock;
 int g_failAt = 0;
 int g_failError = 0;
 std::vector<std::string> g_fileCalls;
+std::vector<std::string> g_folderSyncs;
 
 // Counts one call of a writer about `path`: true (errno set) when a test makes it fail.
 bool InjectedFault(const std::string& path)
@@ -56,9 +57,38 @@ bool WriteAll(int fd, const char* data, size_t size, const std::string& path)
     return true;
 }
 
-// The temporary a save writes beside the file it replaces: the file's name and six
-// characters that mkstemp chooses.
-constexpr const char* kTemporaryPattern = ".XXXXXX";
+// The temporary a save writes beside the file it replaces: a hidden name of this program's own
+// (the prefix, the file's name, a dot and six letters or digits that mkstemp chooses), a name
+// no user gives a file. What saves cut short leave is recognised by this name and no other.
+constexpr std::string_view kTemporaryPrefix = ".~lumicade-";
+constexpr std::string_view kTemporaryRandom = "XXXXXX";
+
+// The mkstemp template of the temporary beside `path`.
+std::string TemporaryTemplate(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameAt) + std::string(kTemporaryPrefix) + path.substr(nameAt) + '.' +
+           std::string(kTemporaryRandom);
+}
+
+// Makes the rename that put a file in `folder` durable, as the file's own bytes are: without
+// it a power cut can leave the folder naming the old file. The file is in place whatever the
+// sync says (a file system that syncs no folder refuses it), so its answer is not the save's.
+void SyncFolder(const std::string& folder)
+{
+#ifdef LUMICADE_TEST_SEAMS
+    {
+        std::lock_guard<std::mutex> lock(g_faultLock);
+        g_folderSyncs.push_back(folder);
+    }
+#endif
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 // Why an existing file may not be replaced by a save (an errno value), 0 when it may: a
 // file made read-only stays, although the rename would replace it whatever its mode.
@@ -122,17 +152,19 @@ void RemoveLeftTemporaries(const std::string& path)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
-    const size_t length = name.size() + std::string_view(kTemporaryPattern).size();
+    // Exactly the name WriteFileBeside gives: the prefix, the file's name, the dot, and as many
+    // letters or digits as mkstemp puts in.
+    const std::string fixed = std::string(kTemporaryPrefix) + name + '.';
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     std::vector<std::string> left;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view other = entry->d_name;
-        if (other.size() != length || other.substr(0, name.size()) != name ||
-            other[name.size()] != '.')
+        if (other.size() != fixed.size() + kTemporaryRandom.size() ||
+            other.substr(0, fixed.size()) != fixed)
             continue;
-        const std::string_view chosen = other.substr(name.size() + 1);
+        const std::string_view chosen = other.substr(fixed.size());
         if (std::all_of(chosen.begin(), chosen.end(),
                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
             left.emplace_back(other);
@@ -150,7 +182,11 @@ void RemoveLeftTemporaries(const std::string& path)
 bool PutInPlace(const std::string& temp, const std::string& path)
 {
     const std::string target = SaveTarget(path);
-    return !InjectedFault(target) && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (InjectedFault(target) || ::rename(temp.c_str(), target.c_str()) != 0)
+        return false;
+    const size_t slash = target.rfind('/');
+    SyncFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    return true;
 }
 
 std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
@@ -169,7 +205,7 @@ std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
             return {};
         }
     }
-    std::string temp = path + kTemporaryPattern;
+    std::string temp = TemporaryTemplate(path);
     int fd = InjectedFault(path) ? -1 : ::mkstemp(temp.data());
     if (fd < 0)
         return {};
@@ -325,12 +361,19 @@ void FailFileCallForTests(int failAt, int error)
     g_failAt = failAt;
     g_failError = error;
     g_fileCalls.clear();
+    g_folderSyncs.clear();
 }
 
 std::vector<std::string> FileCallsForTests()
 {
     std::lock_guard<std::mutex> lock(g_faultLock);
     return g_fileCalls;
+}
+
+std::vector<std::string> FolderSyncsForTests()
+{
+    std::lock_guard<std::mutex> lock(g_faultLock);
+    return g_folderSyncs;
 }
 
 void SetTempBaseForTests(const std::string& base)

@@ -642,8 +642,9 @@ namespace {
 
 // Workbooks no spreadsheet writer makes, each within a few hundred kilobytes, that would make
 // the reader keep or scan without bound: elements nested deeper than a workbook's, a tag or a
-// comment longer than any cell text, more shared strings than a workbook of 65,000 messages
-// holds. Each is refused with its reason, by both roads, before it costs more than its size.
+// comment longer than any cell text, shared strings of more text than the readers' budget
+// allows. Each is refused with its reason, by both roads, before it costs more than its size;
+// shared strings are bounded by the bytes they hold, not by their count.
 TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/odd.xlsx";
@@ -657,9 +658,9 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
         {{"deep"}, sheet + "nests its elements deeper than 64 levels, more than any workbook does"},
         {{"attribute"}, token},
         {{"comment"}, token},
-        {{"strings", "6500101"},
-         "the part xl/sharedStrings.xml holds more than 6500100 strings, more than any workbook "
-         "of messages or tags needs"},
+        {{"strings", "3100", "32767"},
+         "the shared strings of the workbook take more than 96 MB, more than any workbook of "
+         "messages or tags does"},
     };
     WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
@@ -676,10 +677,10 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
         EXPECT_FALSE(app.ReadRowsInOnePass(path, 2, 100, [](long, const std::string&) {},
                                            [](long, const std::vector<SheetValue>&) {}));
     }
-    // The same many strings, one fewer, are read.
+    // More strings than a workbook of 65,000 messages holds, empty, are read.
     QProcess tool;
     tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"), "strings",
-                                    QString::fromStdString(path), "6500100"});
+                                    QString::fromStdString(path), "6500101"});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_TRUE(app.WorkbooksOpen(path).IsOpen()) << app.GetOpenError();
 }

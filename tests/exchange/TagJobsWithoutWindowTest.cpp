@@ -355,4 +355,42 @@ TEST_F(TagJobsWithoutWindowTest, TheCappedLogKeepsEveryRefusedRowAheadOfNotices)
     }
 }
 
+// Empty lines are rows that each give the entry "Tag Name is Empty", taken or counted as the
+// log's bound says: a file of many empty lines gives the log, the rows and the tags that the
+// same file gives with lines of one comma (which read alike, one line at a time), and the
+// lines past the log's bound cost one step of the job together.
+TEST_F(TagJobsWithoutWindowTest, EmptyLinesAreRowsOfTheirEntriesHoweverMany) {
+    for (const size_t empty : {3ul, 2000ul, 60000ul}) {
+        SCOPED_TRACE(empty);
+        std::string lines, commas;
+        for (size_t k = 0; k < empty; ++k) {
+            lines += k % 3 == 1 ? "\n" : "\r\n";
+            commas += ",\r\n";
+        }
+        size_t steps = 0;
+        const auto import = [&steps](const std::string& csv) {
+            ResetTagServiceGlobals();
+            DeleteAllTags(ProjectTags());
+            TAG_CSV_IMPORT options;
+            options.kind = "Tag";
+            steps = 0;
+            return TagImportJob(ProjectTags())
+                .ImportCsv(csv, options, [&steps](const LONG_JOB_STATUS&) { return ++steps > 0; });
+        };
+        const std::string head = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                                 "A1,UNSIGNED_INT_16,,,5,NO,INTERNAL,\r\n";
+        const std::string tail = "A2,UNSIGNED_INT_16,,,7,NO,INTERNAL,\r\n";
+        const TAG_IMPORT_RESULT reference = import(head + commas + tail);
+        const TAG_IMPORT_RESULT result = import(head + lines + tail);
+        EXPECT_EQ(result.log, reference.log);
+        EXPECT_EQ(result.rows, reference.rows);
+        EXPECT_EQ(result.rows, empty + 2);
+        EXPECT_EQ(result.kept, 2u);
+        EXPECT_EQ(result.entries, reference.entries);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"A1", "A2"}));
+        // The empty lines past the log's bound are taken as one step, not one each.
+        EXPECT_LT(steps, std::min<size_t>(empty, 2000) + 3);
+    }
+}
+
 } // namespace

@@ -4,7 +4,7 @@
   odd_sheets.py deep PATH          a worksheet whose elements nest 100 levels deep
   odd_sheets.py attribute PATH     a row element with an attribute of 200,000 bytes
   odd_sheets.py comment PATH       a comment of 200,000 bytes among the rows
-  odd_sheets.py strings PATH N     shared strings of N empty items
+  odd_sheets.py strings PATH N [CHARS]  shared strings of N items of CHARS letters (empty)
   odd_sheets.py cells PATH REF ROWS  a worksheet whose dimension element names REF ("" for none)
                                    and whose sheet data is the XML text ROWS, as it stands
   odd_sheets.py formula SRC DST CELL TEXT  copies SRC (python3-openpyxl) with CELL holding the
@@ -258,7 +258,8 @@ elif mode == "attribute":
 elif mode == "comment":
     package(path, ROW + "<!--%s-->" % ("A" * 200000))
 elif mode == "strings":
-    package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', "<si/>" * int(sys.argv[3]))
+    item = "<si><t>%s</t></si>" % ("A" * int(sys.argv[4])) if len(sys.argv) > 4 else "<si/>"
+    package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', item * int(sys.argv[3]))
 elif mode == "cells":
     package(path, sys.argv[4], head='<dimension ref="%s"/>' % sys.argv[3] if sys.argv[3] else "")
 elif mode == "formula":

@@ -17,3 +17,6 @@ target_compile_definitions(test_exchange PRIVATE
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(EXCHANGE_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(test_exchange PRIVATE PkgConfig::EXCHANGE_XLSXWRITER)
+# The .xls record tests put their workbook streams into compound documents with libgsf.
+pkg_check_modules(EXCHANGE_GSF REQUIRED IMPORTED_TARGET libgsf-1)
+target_link_libraries(test_exchange PRIVATE PkgConfig::EXCHANGE_GSF)

@@ -415,6 +415,124 @@ TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
     }
 }
 
+// The rows a reader gives: line, text and problem of each, and the empty rows after it (taken
+// one by one, or at once after an empty row when `runs`).
+struct ReadRow {
+    unsigned long line;
+    std::string text;
+    CsvRowReader::Problem problem;
+    unsigned long emptyAfter = 0;
+    bool operator==(const ReadRow&) const = default;
+};
+
+std::vector<ReadRow> RowsOf(CsvRowReader& reader, bool runs, uint64_t* end) {
+    reader.SetMostCells(3);
+    std::vector<ReadRow> rows;
+    CsvRowReader::Row row;
+    while (!reader.AtEnd() && reader.Next(&row)) {
+        if (row.text.empty() && row.problem == CsvRowReader::Problem::None && !rows.empty()) {
+            rows.back().emptyAfter += 1 + (runs ? reader.TakeEmptyRows() : 0);
+            continue;
+        }
+        rows.push_back({row.line, std::string(row.text), row.problem});
+    }
+    *end = reader.Position();
+    return rows;
+}
+
+// Empty lines taken as a run give the rows that reading them one by one gives, and the rows
+// after them keep their lines, wherever the runs cross the pieces a file is read in (a CR LF
+// cut between two pieces among them) and whatever line ends they are made of.
+TEST(CsvRows, EmptyLinesTakenAsARunAreTheRowsTheyAre) {
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    // Rows and runs of empty lines of every kind of line end, the runs long enough to cross
+    // pieces; generated from a fixed seed.
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    std::string file = "h1,h2,h3\r\n";
+    for (int k = 0; file.size() < 3 * kMaxCsvLineBytes; ++k) {
+        file += std::to_string(k) + ",\"a\nb\",3" + ends[next(3)];
+        const uint32_t empties = k % 3 == 0 ? 20000 + next(40000) : next(4);
+        for (uint32_t e = 0; e < empties; ++e)
+            file += ends[k % 5 == 0 ? e % 3 : next(3)];
+    }
+    file += "\r\n\n\r";
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/empty.csv";
+    ASSERT_TRUE(WriteFileAtomic(path, file));
+    uint64_t end = 0;
+    CsvRowReader oneByOne(file);
+    const std::vector<ReadRow> expected = RowsOf(oneByOne, false, &end);
+    EXPECT_EQ(end, file.size());
+    CsvRowReader fromBytes(file);
+    EXPECT_EQ(RowsOf(fromBytes, true, &end), expected);
+    EXPECT_EQ(end, file.size());
+    CsvFile opened;
+    ASSERT_EQ(opened.Open(path), CsvFile::Opened::Ok);
+    CsvRowReader fromFile(opened);
+    EXPECT_EQ(RowsOf(fromFile, true, &end), expected);
+    EXPECT_EQ(end, file.size());
+}
+
+// A quoted cell that closes only beyond the longest line a row may take makes its lines one
+// row that is refused as too long, passed over whole: the row after it is read, on its line.
+// Where the closing quote does not end the cell, or none comes, or the row is not longer than
+// a row may be, its lines are rows as they are.
+TEST(CsvRows, AQuotedCellLongerThanAnyRowIsOneRowPassedOver) {
+    using P = CsvRowReader::Problem;
+    const std::string line(kMaxCsvLineBytes / 4, 'A');
+    std::string cell; // six lines, more than kMaxCsvLineBytes in all
+    for (int k = 0; k < 6; ++k)
+        cell += line + (k % 2 ? "\n" : "\r\n");
+    const std::string head = "h1,h2,h3\r\n1,2,3\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::vector<ReadRow> rows;
+    } cases[] = {
+        {"the cell closes, cells after it", head + "\"" + cell + "\",x,y\r\n4,5,6\r\n",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong},
+          {10, "4,5,6", P::None}}},
+        {"the cell closes the row, after a cell", head + "7,\"" + cell + "\"\r\n4,5,6",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong},
+          {10, "4,5,6", P::None}}},
+        {"the cell closes the file", head + "\"" + cell + "\"",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong}}},
+        {"doubled quotes in the cell", head + "\"\"\"" + cell + "\"\"\"\r\n4,5,6\r\n",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong},
+          {10, "4,5,6", P::None}}},
+        {"the closing quote followed by text", head + "\"" + cell + "\"x\r\n4,5,6\r\n",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "\"" + line, P::None},
+          {4, line, P::None}, {5, line, P::None}, {6, line, P::None}, {7, line, P::None},
+          {8, line, P::None}, {9, "\"x", P::None}, {10, "4,5,6", P::None}}},
+        {"no closing quote", head + "\"" + cell + "4,5,6\r\n",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "\"" + line, P::None},
+          {4, line, P::None}, {5, line, P::None}, {6, line, P::None}, {7, line, P::None},
+          {8, line, P::None}, {9, "4,5,6", P::None}}},
+        {"a row no longer than a row may be", head + "\"" + line + "\r\n" + line + "\"\r\n4,5,6",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "\"" + line, P::None},
+          {4, line + "\"", P::None}, {5, "4,5,6", P::None}}},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/long.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomic(path, c.file));
+        uint64_t end = 0;
+        CsvRowReader fromBytes(c.file);
+        EXPECT_EQ(RowsOf(fromBytes, false, &end), c.rows);
+        EXPECT_EQ(end, c.file.size());
+        CsvFile opened;
+        ASSERT_EQ(opened.Open(path), CsvFile::Opened::Ok);
+        CsvRowReader fromFile(opened);
+        EXPECT_EQ(RowsOf(fromFile, false, &end), c.rows);
+        EXPECT_EQ(end, c.file.size());
+    }
+}
+
 // ---- Reading rows ----
 
 class ImportRows : public MessageRows {

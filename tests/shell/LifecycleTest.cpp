@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "Ledger.h"
 #include "LockHolderProcess.h"
+#include "LockTestSupport.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ProjectAttributes.h"
@@ -477,8 +478,6 @@ std::vector<int> PackedMessageNumbers(const std::string& lcm, const std::string&
         numbers.push_back(list.GetAt(i).number);
     return numbers;
 }
-
-std::string Host() { return QSysInfo::machineHostName().toStdString(); }
 
 // Two copies of the program on one project: the lock beside the project file, the question on
 // opening a project another copy has open, and what a read-only project refuses.

@@ -7,6 +7,7 @@
 #include "StringTable.h"
 #include "FormattedStrings.h"
 #include "LockHolderProcess.h"
+#include "LockTestSupport.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -28,21 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Host() { return QSysInfo::machineHostName().toStdString(); }
-
-// The id of a process of this host that has ended.
-long long EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 // A folder that takes no new file for the lifetime of the object, whoever the test runs as:
 // without write permission, or, for a user whom permissions do not stop, marked immutable.
@@ -191,7 +177,6 @@ TEST_F(StaleLockTest, ALockInTheMakingIsWaitedFor) {
     const int maker = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(maker, LOCK_EX), 0);
     EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
-    EXPECT_EQ(ProjectLock::Look(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
     EXPECT_EQ(holder.pid, 0);
     ScriptedPrompter prompts;
     EXPECT_FALSE(Open(lcm));
@@ -309,38 +294,6 @@ TEST_F(StaleLockTest, AnIdReusedByAnotherLiveCopyDoesNotHoldTheLock) {
     EXPECT_TRUE(otherCopy.Holds());
 }
 
-// A save cut short (its process killed) leaves its temporary beside the project file; the
-// holder that opens the project next removes what its saves left, and only that.
-TEST_F(StaleLockTest, TheHolderRemovesTemporariesThatSavesLeft) {
-    const std::string lcm = MakeProject(m_root + "Trial.lcm");
-    const std::vector<std::string> left = {"Trial.lcm.Ab12Zq", "Trial.lcm.000000"};
-    const std::vector<std::string> kept = {"Trial.lcm.bak", "Trial.lcm.Ab12Zq7", "Trial.lcmAb12Zq",
-                                           "Other.lcm.Ab12Zq", "Trial.lcm.ab-12z"};
-    for (const auto& name : left)
-        WriteText(m_root + name, "half");
-    for (const auto& name : kept)
-        WriteText(m_root + name, "mine");
-    {
-        // Held elsewhere, the temporaries may be that copy's save at work: none goes.
-        LockHolderProcess other(ProjectLock::LockPath(lcm));
-        ASSERT_TRUE(other.Holds());
-        ScriptedPrompter prompts;
-        prompts.Answer(IDYES);
-        ASSERT_TRUE(Open(lcm));
-        EXPECT_TRUE(theApp.IsProjectReadOnly());
-        EXPECT_TRUE(theApp.CloseProject());
-        for (const auto& name : left)
-            EXPECT_TRUE(fs::exists(m_root + name)) << name;
-    }
-    ScriptedPrompter prompts;
-    ASSERT_TRUE(Open(lcm));
-    EXPECT_FALSE(theApp.IsProjectReadOnly());
-    for (const auto& name : left)
-        EXPECT_FALSE(fs::exists(m_root + name)) << name;
-    for (const auto& name : kept)
-        EXPECT_EQ(FileText(m_root + name), "mine") << name;
-}
-
 // Copies of the program that all find one stale lock at the same moment: in every round
 // exactly one holds it afterwards (the one that removed the stale lock, or one that came
 // just after), and each other is told who holds it (or that it is being opened). Each round's holder ends without letting go, leaving the next round's stale lock.
@@ -349,55 +302,17 @@ TEST_F(StaleLockTest, CopiesStartedTogetherOnAStaleLockLeaveOneHolder) {
     WriteText(lcm, "");
     const std::string lockFile = ProjectLock::LockPath(lcm);
     WriteText(lockFile, std::to_string(EndedProcess()) + "\nlumicade\n" + Host() + "\n");
-    constexpr int kCopies = 8;
-    constexpr int kRounds = 30;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int start[2], results[2], end[2];
-        ASSERT_EQ(::pipe(start), 0);
-        ASSERT_EQ(::pipe(results), 0);
-        ASSERT_EQ(::pipe(end), 0);
-        std::vector<pid_t> copies;
-        for (int i = 0; i < kCopies; ++i) {
-            const pid_t child = ::fork();
-            if (child == 0) {
-                char byte = 0;
-                ::close(start[1]);
-                ::close(end[1]);
-                ::read(start[0], &byte, 1); // all start when the parent lets go
+        ExpectOneHolderOfCopiesStartedTogether(
+            8,
+            [&](int copy, ProjectLock& lock) {
                 // A copy that found the stale lock is still at it when another has removed it.
-                ProjectLock::SetLookPauseForTests(std::chrono::milliseconds(2 + i % 3));
-                ProjectLock lock;
+                ProjectLock::SetLookPauseForTests(std::chrono::milliseconds(2 + copy % 3));
                 ProjectLock::Holder holder;
-                const char outcome = char('0' + lock.Take(lcm, &holder));
-                ::write(results[1], &outcome, 1);
-                ::read(end[0], &byte, 1); // holds until the round ends, then ends as is
-                ::_exit(0);
-            }
-            copies.push_back(child);
-        }
-        ::close(start[0]);
-        ::close(results[1]);
-        ::close(end[0]);
-        ::close(start[1]); // go
-        std::map<int, int> outcomes;
-        for (int i = 0; i < kCopies; ++i) {
-            char outcome = 0;
-            ASSERT_EQ(::read(results[0], &outcome, 1), 1);
-            ++outcomes[outcome - '0'];
-        }
-        ::close(end[1]);
-        ::close(results[0]);
-        for (pid_t child : copies)
-            ::waitpid(child, nullptr, 0);
-        std::string seen;
-        for (const auto& [outcome, count] : outcomes)
-            seen += " " + std::to_string(outcome) + ":" + std::to_string(count);
-        SCOPED_TRACE("outcomes" + seen);
-        EXPECT_EQ(outcomes[ProjectLock::LOCK_TAKEN_OVER] + outcomes[ProjectLock::LOCK_TAKEN], 1);
-        EXPECT_EQ(outcomes[ProjectLock::LOCK_HELD_ELSEWHERE] +
-                      outcomes[ProjectLock::LOCK_BEING_TAKEN],
-                  kCopies - 1);
+                return lock.Take(lcm, &holder);
+            },
+            true);
     }
 }
 

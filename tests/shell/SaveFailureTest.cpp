@@ -14,14 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The names in a folder (the temporaries of a save among them).
-std::set<std::string> FolderNames(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Changes every part of the open project that a save writes: a tag, a message, a power-up
 // message and the marquee groups (the attributes and the options are written each time).
 void ChangeEverything(int round) {

@@ -14,7 +14,16 @@
 #include "TestSupport.h"
 
 #include <filesystem>
+#include <set>
 #include <string>
+
+// The names in a folder (the temporaries of a save, the lock files among them).
+inline std::set<std::string> FolderNames(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 class ShellTest : public ::testing::Test {
 protected:

@@ -10,7 +10,8 @@ endforeach()
 # Another copy of the program on a project, as far as the project's lock goes: a process of its
 # own that holds the lock (the tests of two copies on one project start it).
 add_executable(project_lock_holder ${CMAKE_CURRENT_SOURCE_DIR}/shell/holder/ProjectLockHolder.cpp)
-target_link_libraries(project_lock_holder PRIVATE Qt6::Core)
+# It takes a project's lock with the program's own code, as another copy of the program does.
+target_link_libraries(project_lock_holder PRIVATE lumicade_shell Qt6::Core)
 set_target_properties(project_lock_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY
     ${CMAKE_BINARY_DIR}/tests)
 foreach(test_target test_shell test_scenario)

@@ -1,6 +1,7 @@
 // Spreadsheet files that the exchange imports read (byte 0 odd: an .xls file, even: .xlsx;
 // the rest is the file): the rows of the one-pass road, the used range of worksheet 1, its
 // rows as the message import reads them, and the text of each of its cells.
+#include "ReadBudget.h"
 #include "Workbook.h"
 #include "FuzzSupport.h"
 #include "MessageExchange.h"
@@ -41,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         book.Close(0);
     } catch (const SheetError&) {
         // The spreadsheet layer's own refusal, which the import shows.
+    } catch (const ReadBudget::Exceeded&) {
+        // A sheet in order whose cells, read whole, would pass the readers' budget.
     }
     app.Quit();
     return 0;

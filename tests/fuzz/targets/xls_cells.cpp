@@ -4,36 +4,12 @@
 // the file; odd: the rest is the workbook stream, put into a compound document here, so that
 // the fuzzer works on the records themselves rather than on the container around them.
 #include "FuzzSupport.h"
+#include "ReadBudget.h"
 #include "Workbook.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
+#include "XlsStream.h"
 
 #include <algorithm>
-
-namespace {
-
-// A compound document whose one stream "Workbook" holds `stream`.
-std::string CompoundDocument(std::string_view stream)
-{
-    gsf_init();
-    GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* document = gsf_outfile_msole_new(memory);
-    GsfOutput* workbook = gsf_outfile_new_child(document, "Workbook", FALSE);
-    gsf_output_write(workbook, stream.size(), reinterpret_cast<const guint8*>(stream.data()));
-    gsf_output_close(workbook);
-    g_object_unref(workbook);
-    gsf_output_close(GSF_OUTPUT(document)); // closes `memory` too
-    g_object_unref(document);
-    const auto* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-    std::string file(reinterpret_cast<const char*>(bytes), size_t(gsf_output_size(memory)));
-    g_object_unref(memory);
-    return file;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -42,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const std::string_view rest = fuzz::Bytes(data + 1, size - 1);
     const std::string path =
-        fuzz::WriteFile("in.xls", (data[0] & 1) ? CompoundDocument(rest) : std::string(rest));
+        fuzz::WriteFile("in.xls", (data[0] & 1) ? xls::CompoundDocument(rest) : std::string(rest));
     const auto look = [](long, const std::vector<SheetValue>& cells) {
         for (const SheetValue& cell : cells)
             (void)cell.text.size();
@@ -70,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             book.Close(0);
         } catch (const SheetError&) {
             // The spreadsheet layer's own refusal, which the import shows.
+        } catch (const ReadBudget::Exceeded&) {
+            // A sheet in order whose cells, read whole, would pass the readers' budget.
         }
         app.Quit();
     }

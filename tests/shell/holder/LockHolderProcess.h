@@ -10,17 +10,35 @@
 
 class LockHolderProcess {
 public:
-    // Starts the holder on `lockFile` and waits until it holds the lock.
-    explicit LockHolderProcess(const std::string& lockFile) {
-        m_process.start(QStringLiteral(PROJECT_LOCK_HOLDER), {QString::fromStdString(lockFile)});
+    // What the holder takes: the lock file alone, as a copy that keeps its lock with QLockFile
+    // does, or the project's lock as this program takes it (the lock file and the lock on the
+    // project file itself).
+    enum Kind { LOCK_FILE, PROJECT };
+
+    // Starts the holder on `path` (the lock file, or the project file) and waits until it
+    // holds the lock or has said it cannot.
+    explicit LockHolderProcess(const std::string& path, Kind kind = LOCK_FILE) {
+        QStringList args;
+        if (kind == PROJECT)
+            args << QStringLiteral("--project");
+        args << QString::fromStdString(path);
+        m_process.start(QStringLiteral(PROJECT_LOCK_HOLDER), args);
         if (m_process.waitForReadyRead(10000))
-            m_holds = m_process.readLine().trimmed() == "locked";
+            m_answer = m_process.readLine().trimmed().toStdString();
+        m_holds = m_answer == "locked";
     }
     ~LockHolderProcess() { Release(); }
 
     bool Holds() const { return m_holds; }
+    // "locked", or "busy" (with the outcome of the project's lock) when it could not take it.
+    const std::string& Answer() const { return m_answer; }
     long long Pid() const { return m_process.processId(); }
 
+    // The project form: writes the project file anew as a save does; true once it is written.
+    bool Save() {
+        m_process.write("save\n");
+        return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "saved";
+    }
     // Lets go of the lock and ends.
     void Release() { End("release\n"); }
     // Ends without letting go: the lock of a process that is gone stays beside the project.
@@ -37,5 +55,6 @@ private:
     }
 
     QProcess m_process;
+    std::string m_answer;
     bool m_holds = false;
 };

@@ -1,0 +1,139 @@
+// What the program writes and removes beside a user's project file: the temporaries of its
+// own saves, and nothing of the user's.
+#include "ShellFixture.h"
+#include "TestSupport.h"
+
+#include "FileFaultsForTests.h"
+#include "FileUtil.h"
+#include "LockHolderProcess.h"
+#include "LockTestSupport.h"
+#include "ProjectLock.h"
+
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using FilesBesideProjectTest = ShellTest;
+
+// The temporary a save of `file` leaves when it is cut short before its rename.
+std::string LeftTemporary(const std::string& file) {
+    const std::string temp = WriteFileBeside(file, "half of a save");
+    EXPECT_FALSE(temp.empty());
+    return fs::path(temp).filename().string();
+}
+
+// Names a step away from a temporary's name `temp`, whose last six characters are the ones
+// the save chose: each character of the rest changed, each chosen one made a character no
+// save chooses, each one dropped or doubled. None is a name a save of that file gives.
+std::vector<std::string> NamesBeside(const std::string& temp) {
+    std::vector<std::string> names;
+    const size_t chosenFrom = temp.size() - 6;
+    for (size_t i = 0; i < temp.size(); ++i) {
+        std::string changed = temp;
+        changed[i] = i >= chosenFrom ? '-' : (temp[i] == 'x' ? 'y' : 'x');
+        names.push_back(changed);
+        names.push_back(temp.substr(0, i) + temp.substr(i + 1));
+        names.push_back(temp.substr(0, i + 1) + temp.substr(i));
+    }
+    return names;
+}
+
+} // namespace
+
+// A user's own files beside the project (copies kept under names of their choosing, names a
+// step away from a save's temporary) survive any number of opens, saves and new projects, also
+// of a project opened through a link from another folder. What saves cut short left is
+// removed by the copy that holds the project, and only that: not while another copy holds it,
+// not another user's file, not a link.
+TEST_F(FilesBesideProjectTest, OnlyTheTemporariesOfCutShortSavesAreRemoved) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    fs::create_directories(m_root + "Work");
+    const std::string link = m_root + "Work/Job.lcm";
+    fs::create_symlink(lcm, link);
+
+    // Every file of the user's, with the bytes it holds.
+    std::map<std::string, std::string> users;
+    const auto keep = [&](const std::string& name) {
+        const std::string path = m_root + name;
+        if (users.count(path) || fs::exists(path))
+            return;
+        users[path] = "the user's " + name;
+        WriteText(path, users[path]);
+    };
+    for (const char* name : {"Trial.lcm.backup", "Trial.lcm.241214", "Trial.lcm.orig01",
+                             "Trial.lcmBackup1", "Trial.lcm.Ab12Zq", "Work/Job.lcm.backup",
+                             "Fresh.lcm.backup", "Fresh.lcm.000001"})
+        keep(name);
+    const std::string sample = LeftTemporary(lcm);
+    fs::remove(m_root + sample);
+    for (const std::string& name : NamesBeside(sample))
+        keep(name);
+
+    // What saves cut short left: two of this user's, one of another user's, and a link named
+    // as a temporary.
+    std::vector<std::string> left = {LeftTemporary(lcm), LeftTemporary(lcm)};
+    const std::string others = LeftTemporary(lcm);
+    if (::chown((m_root + others).c_str(), kOtherUser, kOtherUser) == 0)
+        users[m_root + others] = FileText(m_root + others);
+    else
+        fs::remove(m_root + others); // only root makes a file another user's
+    const std::string linked = LeftTemporary(lcm);
+    fs::remove(m_root + linked);
+    fs::create_symlink(m_root + "Trial.lcm.backup", m_root + linked);
+
+    const auto usersKept = [&](const std::string& when) {
+        for (const auto& [path, bytes] : users)
+            EXPECT_EQ(FileText(path), bytes) << path << " " << when;
+        EXPECT_TRUE(fs::is_symlink(m_root + linked)) << when;
+    };
+    {
+        // Held elsewhere, the temporaries may be that copy's save at work: none goes.
+        LockHolderProcess other(lcm, LockHolderProcess::PROJECT);
+        ASSERT_TRUE(other.Holds());
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        ASSERT_TRUE(Open(lcm));
+        EXPECT_TRUE(theApp.IsProjectReadOnly());
+        EXPECT_TRUE(theApp.CloseProject());
+        for (const std::string& name : left)
+            EXPECT_TRUE(fs::exists(m_root + name)) << name;
+        usersKept("after a read-only open");
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(Open(round % 2 ? link : lcm));
+        EXPECT_FALSE(theApp.IsProjectReadOnly());
+        for (const std::string& name : left)
+            EXPECT_FALSE(fs::exists(m_root + name)) << name;
+        theApp.Project().Messages().Add(TestMessage(uint16_t(10 + round)));
+        theApp.Project().Changes().SetMessagesModified();
+        EXPECT_TRUE(theApp.SaveProject());
+        EXPECT_TRUE(theApp.CloseProject());
+        usersKept("after an open and a save");
+        MakeProject(m_root + "Fresh" + std::to_string(round) + ".lcm");
+        MakeProject(m_root + "Fresh.lcm");
+        usersKept("after new projects");
+        // A save cut short again.
+        left = {LeftTemporary(lcm)};
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// The rename that puts a saved project in place is made durable as its bytes are: the folder
+// of the project file is synced after it.
+TEST_F(FilesBesideProjectTest, ASaveSyncsTheFolderOfTheProjectFile) {
+    const std::string lcm = m_root + "Kept.lcm";
+    ASSERT_TRUE(Open(lcm));
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    FailFileCallForTests(0, 0);
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::vector<std::string> synced = FolderSyncsForTests();
+    EXPECT_NE(std::find(synced.begin(), synced.end(), m_root), synced.end())
+        << "folders synced: " << synced.size();
+}
