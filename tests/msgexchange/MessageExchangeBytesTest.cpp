@@ -220,7 +220,7 @@ TEST_F(MessageExchangeBytes, EmptyLinesAreRefusedRowsHoweverMany) {
         const std::string path = Path("empty-lines.csv");
         ASSERT_TRUE(WriteFileAtomic(path, header + line(801) + lines + line(802)));
         theApp.CopiedList(0).RemoveAll();
-        logs[empty] = Import(false, 0, path);
+        logs[empty] = ImportAndPaste(false, 0, path);
         MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetCount(), 2);
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "TEXT");
