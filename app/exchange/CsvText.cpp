@@ -536,11 +536,10 @@ bool CsvRowReader::SkipLongQuotedRow(uint64_t rowStart, uint64_t quote) {
     });
     if (!found)
         end = next;
-    if ((follower >= 0 && follower != ',' && follower != '\n' && follower != '\r') ||
-        end - rowStart <= kMaxCsvLineBytes)
+    if (follower >= 0 && follower != ',' && follower != '\n' && follower != '\r')
         return false;
-    // The row is longer than any row: the reader goes on after its line end, its lines
-    // counted.
+    // The cell is longer than any cell (its lines are its text, not rows): the reader goes on
+    // after the line end of its row, its lines counted.
     unsigned long lines = 0;
     bool crBefore = false; // the piece before ended with a CR
     uint64_t left = end + 1 - rowStart;

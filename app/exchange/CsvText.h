@@ -155,9 +155,9 @@ private:
     size_t RowsEnd() const;
     // Skips the rest of a line longer than the window: counts its line, and moves to the next.
     void SkipLongLine();
-    // Whether the row that starts at `rowStart` (offsets in the file) is one of more than
-    // kMaxCsvLineBytes whose quoted cell, opening at `quote`, closes only beyond kMaxCellBytes;
-    // the reader then goes on after the row.
+    // Whether the row that starts at `rowStart` (offsets in the file) holds a quoted cell,
+    // opening at `quote`, that closes in the quoted form only beyond kMaxCellBytes: the row is
+    // then longer than any row, and the reader goes on after it.
     bool SkipLongQuotedRow(uint64_t rowStart, uint64_t quote);
     // Hands the bytes of the file from `offset` on to `take(piece)`, piece by piece, until it
     // answers false or the file ends.
