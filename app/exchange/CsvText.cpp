@@ -57,6 +57,13 @@ bool HasHighBytes(std::string_view line) {
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
+std::string CsvFileBytes(std::string text) {
+    if (!HasHighBytes(text))
+        return text;
+    const QByteArray utf8 = ToQString(text).toUtf8();
+    return "\xEF\xBB\xBF" + std::string(utf8.constData(), size_t(utf8.size()));
+}
+
 bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* missing) {
     const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
     *text8 = FromQString(text);
@@ -250,25 +257,63 @@ std::string CsvFile::Head(size_t count) const {
 
 namespace {
 
-// How much of `bytes` ends with a whole UTF-8 sequence: a sequence that the end of the piece
-// cuts is left for the next piece.
-size_t WholeUtf8(std::string_view bytes) {
-    size_t i = bytes.size();
-    for (int back = 0; back < 4 && i > 0; ++back) {
-        const auto c = static_cast<unsigned char>(bytes[--i]);
-        if ((c & 0xC0) != 0x80) {
-            const size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            return bytes.size() - i >= length ? bytes.size() : i;
-        }
-    }
-    return bytes.size();
-}
-
 bool IsUtf8(std::string_view bytes) {
     return QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
 }
 
+// The byte as the log names it ("0xE9").
+std::string ByteName(unsigned char c) {
+    static const char digits[] = "0123456789ABCDEF";
+    return std::string("0x") + digits[c >> 4] + digits[c & 15];
+}
+
 } // namespace
+
+void CsvUtf8Tally::Add(std::string_view bytes, bool atEnd, size_t* read) {
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            if (c == '\n')
+                ++lineEnds;
+            ++i;
+            continue;
+        }
+        // The length of the sequence c starts, and the bounds of its second byte.
+        size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : 0x80;
+            high = c == 0xED ? 0x9F : 0xBF;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : 0x80;
+            high = c == 0xF4 ? 0x8F : 0xBF;
+        }
+        if (length != 0 && i + length > n && !atEnd)
+            break; // the end of the piece cuts the sequence: the next piece reads it whole
+        bool whole = length != 0 && i + length <= n;
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            whole = k == 1 ? b >= low && b <= high : b >= 0x80 && b <= 0xBF;
+        }
+        if (whole) {
+            ++valid;
+            i += length;
+            continue;
+        }
+        if (stray++ == 0) {
+            firstStrayLine = lineEnds + 1;
+            firstStrayByte = c;
+        }
+        ++i;
+    }
+    *read = i;
+}
 
 CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
@@ -277,7 +322,9 @@ CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
         return;
     }
     m_highBytes = HasHighBytes(bytes);
-    m_utf8 = m_highBytes && IsUtf8(bytes);
+    size_t read = 0;
+    m_tally.Add(bytes, true, &read);
+    m_utf8 = m_highBytes && m_tally.ReadsAsUtf8();
 }
 
 CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
@@ -287,29 +334,30 @@ CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
         m_start = 3;
         m_utf8 = m_marked = true;
     } else if (m_fd >= 0) {
-        // The pass for the encoding, in pieces: it ends at the first byte that is no UTF-8.
+        // The pass for the encoding, in pieces: it counts the UTF-8 characters and the bytes
+        // that are none.
         std::string piece(kMaxCsvLineBytes, '\0');
         std::string cut; // a sequence that the end of a piece cut
-        bool valid = true;
-        for (uint64_t offset = 0; valid;) {
+        for (uint64_t offset = 0;;) {
             const ssize_t n = ReadAt(m_fd, piece.data() + cut.size(), piece.size() - cut.size(), offset);
             if (n < 0) {
                 m_failed = m_atFileEnd = true;
                 return;
             }
             if (n == 0) {
-                valid = cut.empty();
+                size_t read = 0;
+                m_tally.Add(cut, true, &read);
                 break;
             }
             offset += uint64_t(n);
             std::copy(cut.begin(), cut.end(), piece.begin());
             const std::string_view bytes(piece.data(), cut.size() + size_t(n));
-            const size_t whole = WholeUtf8(bytes);
             m_highBytes = m_highBytes || HasHighBytes(bytes);
-            valid = IsUtf8(bytes.substr(0, whole));
-            cut.assign(bytes.substr(whole));
+            size_t read = 0;
+            m_tally.Add(bytes, false, &read);
+            cut.assign(bytes.substr(read));
         }
-        m_utf8 = m_highBytes && valid;
+        m_utf8 = m_highBytes && m_tally.ReadsAsUtf8();
     }
     Fill();
 }
@@ -317,6 +365,9 @@ CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
 std::string CsvRowReader::EncodingLine() const {
     if (m_utf8)
         return LoadResString(IDS_CSV_READ_AS_UTF8);
+    if (EncodingMustShow())
+        return LoadFormattedString(IDS_CSV_READ_AS_CP1252_AT, m_tally.firstStrayLine,
+                                   ByteName(m_tally.firstStrayByte));
     return m_highBytes ? LoadResString(IDS_CSV_READ_AS_CP1252) : std::string();
 }
 
@@ -485,11 +536,10 @@ bool CsvRowReader::SkipLongQuotedRow(uint64_t rowStart, uint64_t quote) {
     });
     if (!found)
         end = next;
-    if ((follower >= 0 && follower != ',' && follower != '\n' && follower != '\r') ||
-        end - rowStart <= kMaxCsvLineBytes)
+    if (follower >= 0 && follower != ',' && follower != '\n' && follower != '\r')
         return false;
-    // The row is longer than any row: the reader goes on after its line end, its lines
-    // counted.
+    // The cell is longer than any cell (its lines are its text, not rows): the reader goes on
+    // after the line end of its row, its lines counted.
     unsigned long lines = 0;
     bool crBefore = false; // the piece before ended with a CR
     uint64_t left = end + 1 - rowStart;
@@ -556,9 +606,14 @@ bool CsvRowReader::Next(Row* row) {
     }
     if (!m_utf8 || !HasHighBytes(row->text))
         return true;
-    if (m_marked && !IsUtf8(row->text))
+    if (!IsUtf8(row->text)) {
+        // A byte that is no UTF-8 in a file read as UTF-8: the row is refused, naming it.
         row->problem = Problem::NotUtf8;
-    else if (!CsvLineFromUtf8(row->text, &m_converted, &row->missing))
+        CsvUtf8Tally tally;
+        size_t read = 0;
+        tally.Add(row->text, true, &read);
+        row->missing = ByteName(tally.firstStrayByte);
+    } else if (!CsvLineFromUtf8(row->text, &m_converted, &row->missing))
         row->problem = Problem::NoCodepageForm;
     if (row->problem == Problem::None)
         row->text = m_converted;

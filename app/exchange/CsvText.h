@@ -23,6 +23,11 @@ bool HasHighBytes(std::string_view line);
 // One line of a UTF-8 file as project text (Windows-1252). False when a character has no
 // Windows-1252 form: *missing then names the first such character ("U+4E2D").
 bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* missing);
+// The bytes of a comma-delimited file that an export writes from project text: the text as it
+// stands when it is ASCII alone; else UTF-8 behind the byte-order mark, so that every
+// character comes back as it went (Windows-1252 text such as "Ã©" also reads as UTF-8, and
+// spreadsheet programs read the mark).
+std::string CsvFileBytes(std::string text);
 // How many cells a line holds, read on its own as the message rows read it: a cell in the
 // quoted form holds its commas, any other cell goes up to the next comma.
 size_t CountCsvCells(std::string_view line);
@@ -59,12 +64,30 @@ private:
     uint64_t m_size = 0;
 };
 
+// The UTF-8 of a file's bytes, counted piece by piece: the characters of more than one byte,
+// and the bytes above 0x7F that are none (stray bytes), with the line of the first such byte.
+struct CsvUtf8Tally {
+    uint64_t valid = 0;
+    uint64_t stray = 0;
+    unsigned long lineEnds = 0;
+    unsigned long firstStrayLine = 0;
+    unsigned char firstStrayByte = 0;
+    // Counts `bytes`; *read tells how far: short of a sequence the piece's end cuts, unless
+    // `atEnd` (the file ends there).
+    void Add(std::string_view bytes, bool atEnd, size_t* read);
+    // A file of at least as many UTF-8 characters as stray bytes is UTF-8: Windows-1252 text
+    // with accents almost never spells a UTF-8 character, and a stray byte in a UTF-8 file is
+    // a slip of the program that wrote it.
+    bool ReadsAsUtf8() const { return valid != 0 && valid >= stray; }
+};
+
 // The rows of a comma-delimited file, one at a time, as project text (Windows-1252). It is
 // the one place that decides how the file's bytes are read:
 // - a file that starts with the UTF-8 byte-order mark is UTF-8;
-// - a file whose bytes are valid UTF-8 and hold characters beyond ASCII is UTF-8 (spreadsheet
-//   programs write their comma-delimited files so, without the mark): Windows-1252 text with
-//   accents is almost never valid UTF-8 as well;
+// - a file that holds at least as many UTF-8 characters beyond ASCII as bytes that are no
+//   UTF-8 is UTF-8
+//   (spreadsheet programs write their comma-delimited files so, without the mark): a line
+//   with a byte that is no UTF-8 is then refused, naming the byte (CsvUtf8Tally);
 // - any other file is Windows-1252, the code page our exports write.
 // A line ends at an LF, a CR LF or a CR alone (the line ends of older systems), as spreadsheet
 // programs read them. A row is one line of the file, or more where a cell in the quoted form
@@ -82,9 +105,15 @@ public:
 
     // Whether the file is read as UTF-8.
     bool ReadAsUtf8() const { return m_utf8; }
+    // Whether the file starts with the UTF-8 byte-order mark.
+    bool MarkedUtf8() const { return m_marked; }
     // The line of an import's log that says how the file was read: "" for a file of ASCII
     // bytes alone, which both encodings read alike.
     std::string EncodingLine() const;
+    // Whether the log must show that line even when it has nothing else to say: a file read
+    // as Windows-1252 that holds UTF-8 characters as well (the line names the first line
+    // that decided).
+    bool EncodingMustShow() const { return !m_utf8 && m_highBytes && m_tally.valid != 0; }
     // The most cells a row of the file holds (the header's count); until it is set, every row
     // is one line.
     void SetMostCells(size_t cells) { m_mostCells = cells; }
@@ -97,7 +126,8 @@ public:
 
     enum class Problem {
         None,
-        NotUtf8,        // a line of a file marked UTF-8 is not UTF-8
+        NotUtf8,        // a line of a file read as UTF-8 is not UTF-8 (`missing` names the
+                        // first byte that is none: "0xE9")
         NoCodepageForm, // a character has no Windows-1252 form (`missing` names it)
         TooLong,        // the line holds more than kMaxCsvLineBytes (`text` is empty)
     };
@@ -125,9 +155,9 @@ private:
     size_t RowsEnd() const;
     // Skips the rest of a line longer than the window: counts its line, and moves to the next.
     void SkipLongLine();
-    // Whether the row that starts at `rowStart` (offsets in the file) is one of more than
-    // kMaxCsvLineBytes whose quoted cell, opening at `quote`, closes only beyond kMaxCellBytes;
-    // the reader then goes on after the row.
+    // Whether the row that starts at `rowStart` (offsets in the file) holds a quoted cell,
+    // opening at `quote`, that closes in the quoted form only beyond kMaxCellBytes: the row is
+    // then longer than any row, and the reader goes on after it.
     bool SkipLongQuotedRow(uint64_t rowStart, uint64_t quote);
     // Hands the bytes of the file from `offset` on to `take(piece)`, piece by piece, until it
     // answers false or the file ends.
@@ -139,6 +169,7 @@ private:
     bool m_utf8 = false;
     bool m_marked = false;
     bool m_highBytes = false; // the file holds bytes beyond ASCII
+    CsvUtf8Tally m_tally;
     size_t m_mostCells = 0;
     unsigned long m_linesBefore = 0; // line ends before m_counted
     size_t m_counted = 0;

@@ -49,32 +49,43 @@ void AddSlaveColumns(std::vector<IMPORT_COLUMN>* t, bool newModel) {
     }
 }
 
+// A column that the line's rule reads only when the column `gate` (from 1) holds YES.
+IMPORT_COLUMN ReadWhenYes(IMPORT_COLUMN column, size_t gate) {
+    column.readWhenYes = gate;
+    return column;
+}
+
 void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
     t->push_back(Text(prefix + "Text", kAnyText));
     t->push_back(YesNo(prefix + "Includes Frame Info"));
-    t->push_back(Whole(prefix + "Vantor Frame Upper Row", 1, 8));
-    t->push_back(Whole(prefix + "Vantor Frame Lower Row", 1, 8));
+    // The frame rows are the line's only where it includes frame info.
+    const size_t frameInfo = t->size();
+    t->push_back(ReadWhenYes(Whole(prefix + "Vantor Frame Upper Row", 1, 8), frameInfo));
+    t->push_back(ReadWhenYes(Whole(prefix + "Vantor Frame Lower Row", 1, 8), frameInfo));
     t->push_back(YesNo(prefix + "Clear Display"));
     t->push_back(YesNo(prefix + "Center Message"));
     t->push_back(YesNo(prefix + "Blinks"));
     t->push_back(YesNo(prefix + "Enable Scrolling"));
+    // The scroll settings are the line's only where it scrolls.
+    const size_t scrolling = t->size();
     // Written for the reader's eye: the direction is read from Scroll Left alone.
     t->push_back(NotRead(prefix + "Scroll Upwards"));
-    t->push_back(Whole(prefix + "Scroll Top Line", 1, 8));
-    t->push_back(Whole(prefix + "Scroll Bottom Line", 1, 8));
-    t->push_back(YesNo(prefix + "Scroll Left"));
-    t->push_back(Whole(prefix + "Scroll Line", 1, 8));
-    t->push_back(Whole(prefix + "Scroll Rate", 1, 99));
-    t->push_back(YesNo(prefix + "Scroll Repeats"));
+    t->push_back(ReadWhenYes(Whole(prefix + "Scroll Top Line", 1, 8), scrolling));
+    t->push_back(ReadWhenYes(Whole(prefix + "Scroll Bottom Line", 1, 8), scrolling));
+    t->push_back(ReadWhenYes(YesNo(prefix + "Scroll Left"), scrolling));
+    t->push_back(ReadWhenYes(Whole(prefix + "Scroll Line", 1, 8), scrolling));
+    t->push_back(ReadWhenYes(Whole(prefix + "Scroll Rate", 1, 99), scrolling));
+    t->push_back(ReadWhenYes(YesNo(prefix + "Scroll Repeats"), scrolling));
 }
 
 void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {
     for (int n = 1; n <= 4; ++n) {
         const std::string head = std::string(prefix) + " Embedded Tag" + std::to_string(n) + " ";
         t->push_back(Text(head + "Name", kAnyText));
-        // The item holds both texts behind one count byte.
-        t->push_back(Text(head + "ON text", kMaxOnOffText));
-        t->push_back(Text(head + "Off Text", kMaxOnOffText));
+        // The item holds both texts behind one count byte: the row check holds the two
+        // together to it.
+        t->push_back(Text(head + "ON text", kMaxOnOffTextsTogether));
+        t->push_back(Text(head + "Off Text", kMaxOnOffTextsTogether));
         t->push_back(Choice(head + "Display Format",
                             {"Unsigned Decimal", "Signed Decimal", "Octal", "Hex",
                              "Floating Point", "BCD", "Discrete"}));
@@ -135,7 +146,7 @@ std::vector<IMPORT_COLUMN> MakeTagColumns() {
     t.push_back(Value(header(TAGX_COLUMN_INITIAL_VALUE)));
     t.push_back(YesNo(header(TAGX_COLUMN_RETENTIVE)));
     t.push_back(Choice(header(TAGX_COLUMN_KIND),
-                       {"INTERNAL", "PLC", "PLC2", "EXPRESSION", "1", "2"}));
+                       {"INTERNAL", "PLC", "PLC1", "PLC2", "EXPRESSION", "1", "2"}));
     t.push_back(Text(header(TAGX_COLUMN_WRITE_TAG), kAnyText));
     return t;
 }
@@ -183,6 +194,44 @@ const std::vector<IMPORT_COLUMN>& MessageImportColumns(int kind, bool newModel) 
 size_t MessageLineFirstColumn(int kind, bool newModel, int line) {
     const size_t fixed = kind == 1 ? (newModel ? 5 : 6) : (newModel ? 13 : 14);
     return fixed + 1 + size_t(line) * kMessageLineColumns;
+}
+
+bool ColumnReadsText(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
+    switch (column.takes) {
+    case COLUMN_TAKES::WHOLE_NUMBER:
+    case COLUMN_TAKES::CHARACTER_COUNT:
+        return false;
+    case COLUMN_TAKES::VALUE:
+        return !IsNumericType(values.dataType);
+    default:
+        return true;
+    }
+}
+
+namespace {
+
+// A header as the comparison reads it: upper case, without blanks.
+std::string HeaderKey(std::string_view text) {
+    std::string key;
+    for (const char c : text)
+        if (c != ' ' && c != '\t')
+            key.push_back(char(std::toupper(static_cast<unsigned char>(c))));
+    return key;
+}
+
+} // namespace
+
+bool IsImportHeader(const std::vector<IMPORT_COLUMN>& table, const std::vector<std::string>& cells,
+                    size_t least, std::string* reason) {
+    for (size_t c = 0; c < table.size() && (c < cells.size() || c < least); ++c) {
+        const std::string given = c < cells.size() ? Trim8(cells[c]) : std::string();
+        if (HeaderKey(given) == HeaderKey(table[c].header))
+            continue;
+        *reason = LoadFormattedString(IDS_HEADER_NOT_THE_TABLES, SheetCellName(1, long(c) + 1),
+                                      given, table[c].header);
+        return false;
+    }
+    return true;
 }
 
 std::string ColumnTakesText(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
@@ -327,7 +376,14 @@ bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row
         {
             long long least = 0, most = 0;
             ValueRange(values.dataType, &least, &most);
-            return takeNumber(least, most, values.dataType != int(FLOATING_PT_32));
+            if (!takeNumber(least, most, values.dataType != int(FLOATING_PT_32)))
+                return false;
+            // What is taken is what the value reader of the data type reads: a text it does not
+            // read is refused here, never landed as some other value.
+            uint32_t read = 0;
+            if (ValueTypeUtilities(uint32_t(values.dataType)).ParseValue(*taken, &read) != PARSE_OK)
+                return refuse(IDS_CELL_HOLDS_BUT_TAKES);
+            return true;
         }
     }
     return true;

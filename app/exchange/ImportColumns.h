@@ -26,6 +26,10 @@ struct IMPORT_COLUMN {
     long long least = 0;
     long long most = 0;
     std::vector<std::string> choices;
+    // The column (from 1) of the same table whose YES makes the row's rule read this one; 0 for
+    // a column read whatever the others hold. Where that column is not YES, a cell this column
+    // does not take is not the row's refusal: it is left out, with a notice.
+    size_t readWhenYes = 0;
 };
 
 // What the value columns of a row take: the values of `dataType` (a data type; kValuesAnyText:
@@ -55,6 +59,17 @@ inline constexpr size_t kMessageLineColumns = 15;
 bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row, long columnNumber,
                     const ROW_VALUES& values, std::string* taken, std::string* reason,
                     std::string* notice);
+
+// Whether a column reads its cell as text (the text the cell shows), not as a number, for a row
+// whose value columns take `values`.
+bool ColumnReadsText(const IMPORT_COLUMN& column, const ROW_VALUES& values);
+
+// Whether the header row `cells` (from column 1) is the table's: every column's header as the
+// table spells it, without regard to case and blanks; a row may hold fewer columns than the
+// table (`least` at least). False with *reason naming the first column that differs, its
+// header and the one the table has there.
+bool IsImportHeader(const std::vector<IMPORT_COLUMN>& table, const std::vector<std::string>& cells,
+                    size_t least, std::string* reason);
 
 // What a column takes, as the refusals say it ("whole numbers from 0 to 15").
 std::string ColumnTakesText(const IMPORT_COLUMN& column, const ROW_VALUES& values);

@@ -3,7 +3,9 @@
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "FormattedStrings.h"
+#include "SheetNumberFormat.h"
 #include "Text8.h"
+#include "WorkbookCells.h"
 
 #include <algorithm>
 
@@ -15,7 +17,7 @@ bool HasNulByte(std::string_view text, long row, long column, std::string* reaso
 }
 
 bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
-                   std::string* reason) {
+                   std::string* reason, bool asText) {
     // The cell's name is made only for a refusal: most cells are taken.
     const auto refuse = [&](unsigned id, const std::string& detail) {
         const std::string name = SheetCellName(row, column);
@@ -32,8 +34,16 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
         *text = cell.text;
         return true;
     case SHEET_NUMBER:
-        *text = SheetNumberText(cell.number);
-        return true;
+        if (!asText) {
+            *text = SheetNumberText(cell.number);
+            return true;
+        }
+        if (ShowSheetNumber(cell.number, cell.format, text))
+            return true;
+        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
+                                      SheetNumberText(cell.number),
+                                      SheetTextFromUtf8(NumberFormatCode(cell.format)));
+        return false;
     case SHEET_BOOL:
         *text = cell.number != 0 ? "TRUE" : "FALSE";
         return true;
@@ -42,6 +52,15 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
     case SHEET_DATE:
         if (cell.text.empty())
             return refuse(IDS_SHEET_CELL_NO_DATE, {});
+        // A date the cell's format shows (a date written as ISO text has none: it shows so).
+        if (asText && cell.format != 0) {
+            if (ShowSheetNumber(cell.number, cell.format, text))
+                return true;
+            *reason =
+                LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
+                                    cell.text, SheetTextFromUtf8(NumberFormatCode(cell.format)));
+            return false;
+        }
         *text = cell.text;
         return true;
     case SHEET_TOO_LONG:

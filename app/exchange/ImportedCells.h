@@ -19,12 +19,14 @@ inline constexpr long kLongestImportedCellText = 4096;
 
 // The text an import takes from a cell (row and column from 1): the text a spreadsheet shows
 // for it, which the column's reader (ImportColumns) then reads whole: a string as it stands,
-// a number as the shortest text that reads back as the same number, a boolean as "TRUE" or
-// "FALSE", a date as ISO text, an empty cell empty. A cell whose value cannot be given, an
-// error value among them, is not taken: false, with *reason the row's refusal (the importer
-// names the row).
+// a boolean as "TRUE" or "FALSE", an empty cell empty; a number, for a column of numbers
+// (`asText` false), as the shortest text that reads back as the number the sheet computes
+// with, and a date as ISO text; for a column of texts, a number or a date as its number format
+// shows it ("50%", "$5.00", "00005", "03/15/2024"; General: 15 significant digits). A cell
+// whose value cannot be given is not taken: an error value, or a number in a format the import
+// cannot show as text: false, with *reason the row's refusal (the importer names the row).
 bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
-                   std::string* reason);
+                   std::string* reason, bool asText = false);
 
 // Whether a cell's text holds a NUL byte, which no column takes (a reader would stop at it, or
 // read the text as another): true, with *reason naming the byte and the cell (row and column

@@ -474,6 +474,13 @@ void LongJobDialog::ImportTagsFromExcel() {
         const TAG_IMPORT_RESULT result = job.ImportSheet(book, sheetRows, showStep);
         ShowModelMessages(result.report);
         const std::string& log = result.log;
+        if (result.rows == 0 && !result.aborted) {
+            // No "imported 0": the user is told which sheet was read and that it held no rows.
+            ErrorMessageBox(IDS_SHEET_NOTHING_IMPORTED, MB_ICONINFORMATION, book.sheetName,
+                            PathToText(path));
+            unloaded();
+            return;
+        }
         if (result.aborted)
             ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED_KEPT, MB_ICONINFORMATION, result.rows,
                             result.kept, kind);

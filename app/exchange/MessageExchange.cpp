@@ -4,17 +4,18 @@
 #include "MessageExchange.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
 #include "CsvText.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
-#include "ProgressDialog.h"
+#include "ImportColumns.h"
 #include "LumicadeApp.h"
+#include "MessageList.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ProgressDialog.h"
 #include "TagLogDialog.h"
 #include "Text8.h"
 
@@ -172,7 +173,7 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
                                       m_strItemName, failedNumber);
         return;
     }
-    if (!WriteFileAtomic(path, text)) {
+    if (!WriteFileAtomic(path, CsvFileBytes(std::move(text)))) {
         // The file and the system's reason (a read-only folder, a full disk); an old file
         // stays as it was.
         ReportFileError(PathToText(path), errno);
@@ -238,6 +239,15 @@ void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool
     }
     // What landed: rows of one number make one message, the later row replacing the earlier.
     const int landed = theApp.CopiedList(m_nKind == 1 ? 1 : 0).GetCount();
+    if (m_bRead && m_nErrors == 0 && landed == 0) {
+        // No "imported 0": the user is told what was read and that it held no rows.
+        if (m_bReadExcel)
+            LumicadeApp::ErrorMessageBox(IDS_SHEET_NOTHING_IMPORTED, MB_OK, m_sheetName,
+                                         PathToText(m_strReadPath));
+        else
+            LumicadeApp::ErrorMessageBox(IDS_CSV_NO_ROWS, MB_OK, PathToText(m_strReadPath));
+        return;
+    }
     const bool placed = landed > 0 && place && place();
     if (m_bRead && m_nErrors == 0 && (placed || landed == 0))
         LumicadeApp::ErrorMessageBox(m_bReadExcel ? IDS_MSGX_IMPORTED_EXCEL
@@ -284,8 +294,26 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
     CsvRowReader::Row row;
     reader.Next(&row); // the header
     reader.SetMostCells(CountCsvCells(row.text));
-    // A log that shows tells how a file with characters beyond ASCII was read.
+    // The columns are read by their place under the header, which must be the table's.
+    if (file.Size() != 0) {
+        std::vector<std::string_view> views;
+        std::vector<std::string> quoted;
+        SplitCsvLineViews(row.text, kMaxCsvCells, &views, &quoted);
+        std::vector<std::string> header(views.begin(), views.end());
+        while (!header.empty() && TrimView8(header.back()).empty())
+            header.pop_back();
+        std::string reason;
+        if (!IsImportHeader(MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel), header, 0,
+                            &reason)) {
+            LumicadeApp::ErrorMessageBox(IDS_MSGX_HEADER_REFUSED, MB_OK, PathToText(path), reason);
+            return true;
+        }
+    }
+    // A log that shows tells how a file with characters beyond ASCII was read; a file read as
+    // Windows-1252 that holds UTF-8 characters too always shows it.
     m_sheetLine = reader.EncodingLine();
+    if (reader.EncodingMustShow())
+        ++m_nNotices;
     std::string_view line;
     unsigned long read = 0;
     while (!reader.AtEnd()) {
@@ -309,7 +337,9 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
             continue;
         }
         if (row.problem == CsvRowReader::Problem::NotUtf8) {
-            m_strRowError = LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line);
+            m_strRowError = reader.MarkedUtf8()
+                                ? LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line)
+                                : LoadFormattedString(IDS_CSV_STRAY_BYTE, row.line, row.missing);
             AppendRowError(++m_nErrors);
             continue;
         }

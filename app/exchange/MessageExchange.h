@@ -130,6 +130,10 @@ private:
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         std::string_view number);
     bool RefuseShortRow(size_t needed);
+    // A line text (in `textColumn`) that names an item none of its groups gives refuses the
+    // row: false, with the reason.
+    bool RefuseItemNotGiven(size_t textColumn, const std::vector<std::string> groups[4],
+                            std::string_view number);
     // A cell of the row that holds a NUL byte refuses the row: true, with the reason.
     bool RefuseNulCell();
     // The row's cells through the column table (ImportColumns), each replaced by the text the
@@ -174,6 +178,9 @@ private:
     int m_nErrors = 0;
     int m_nNotices = 0;
     std::string m_sheetLine; // names the worksheet a workbook import read
+    std::string m_sheetName; // ... and the worksheet's name
+    // The header row of the file read, when it is not the table's: why (nothing is imported).
+    std::string m_headerRefusal;
     bool m_bRead = false;      // the import read a file (its rows may all be refused)
     bool m_bReadExcel = false; // ... through the spreadsheet road
     std::string m_strReadPath;

@@ -4,16 +4,18 @@
 #include "MessageExchange.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "CsvText.h"
-#include "ImportColumns.h"
+#include "EmbeddedRecord.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
-#include "LumicadeApp.h"
+#include "ImportColumns.h"
 #include "LineExchangeText.h"
+#include "LumicadeApp.h"
+#include "MessageList.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
 #include "ModelMessages.h"
+#include "ModelStrings.h"
 #include "Text8.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
@@ -287,6 +289,30 @@ void MessageExchange::WriteCsvRow(std::string* out) const {
 
 // ---- Reading rows ----
 
+namespace {
+
+// The first item a line's exchange text names ("^<LEVEL>") that none of the line's item groups
+// gives, nor a time or date token: "" when every named item is given. Such a name would land
+// as the characters of its text, which the marquee shows as they stand.
+std::string ItemNotGiven(std::string_view text, const std::vector<std::string> groups[4]) {
+    for (size_t at = text.find("^<"); at != std::string_view::npos; at = text.find("^<", at + 1)) {
+        const size_t end = text.find_first_of("^<>", at + 2);
+        if (end == std::string_view::npos || text[end] != '>' || end == at + 2)
+            continue;
+        const std::string_view token = text.substr(at + 1, end - at);
+        if (IsTimeOrDateToken(token))
+            continue;
+        bool given = false;
+        for (int k = 0; k < 4 && !given; ++k)
+            given = !groups[k].empty() && groups[k][0] == token;
+        if (!given)
+            return std::string(token);
+    }
+    return {};
+}
+
+} // namespace
+
 std::string_view MessageExchange::Cell(size_t oneBased) const {
     return oneBased >= 1 && oneBased <= m_row.size() ? m_row[oneBased - 1] : std::string_view();
 }
@@ -310,7 +336,19 @@ bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
         return false;
     }
     if (!m->SetTypeFromText(Cell(column))) {
-        m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+        // A row of the cell array alone (no row number) names no cell.
+        if (m_rowNumber <= 0) {
+            m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+            return false;
+        }
+        const std::string cell = SheetCellName(m_rowNumber, long(column));
+        const std::string_view type = TrimView8(Cell(column));
+        m_strRowError = LoadFormattedString(
+            IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
+            type.empty() ? LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS, cell,
+                                               LoadResString(IDS_MSGX_BAD_TYPE))
+                         : LoadFormattedString(IDS_CELL_HOLDS_WHICH_IS, cell, std::string(type),
+                                               LoadResString(IDS_MSGX_BAD_TYPE)));
         return false;
     }
     if ((m->type == MSG_TYPE_POWER_UP) != powerUpList) {
@@ -382,7 +420,18 @@ bool MessageExchange::TakeRowCells(int kind) {
         return narrowed;
     }();
     const IMPORT_COLUMN* condition = &table[kConditionColumn - 1];
+    const std::string number(Cell(1));
+    const auto refuse = [&](const std::string& reason) {
+        m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
+        return false;
+    };
     if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag)) {
+        // A message's trigger is a tag of a number or a discrete value, never a string tag:
+        // its low and high values have no text to compare with.
+        if (tag.dataType > int(FLOATING_PT_32))
+            return refuse(LoadFormattedString(IDS_MSGX_STRING_TRIGGER,
+                                              SheetCellName(m_rowNumber, 3),
+                                              std::string(TrimView8(Cell(3)))));
         const bool discrete = tag.dataType == kDataTypeDiscrete;
         condition = &kConditions[discrete ? 0 : 1];
         if (!discrete) {
@@ -399,9 +448,15 @@ bool MessageExchange::TakeRowCells(int kind) {
             inactiveItemsFrom = inactiveFrom + kLineColumns + kItemsPerLine * kItemColumns;
         }
     }
-    const std::string number(Cell(1));
     m_taken.resize(std::max(m_taken.size(), m_row.size()));
     std::string reason, notice;
+    const auto addNotice = [&](const std::string& text) {
+        if (m_rowNumber <= 0)
+            return;
+        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, text) +
+                        "\r\n");
+        ++m_nNotices;
+    };
     for (size_t c = 1; c <= m_row.size() && c <= table.size(); ++c) {
         if ((c >= inactiveFrom && c < inactiveFrom + kLineColumns) || c >= inactiveItemsFrom)
             continue;
@@ -411,8 +466,16 @@ bool MessageExchange::TakeRowCells(int kind) {
             kind != 1 && c == kConditionColumn ? *condition : table[c - 1];
         if (!TakeColumnCell(column, m_row[c - 1], m_rowNumber, long(c),
                             value ? values : ROW_VALUES(), &taken, &reason, &notice)) {
-            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
-            return false;
+            // A cell that the line reads only when another says YES is no refusal where that
+            // one does not: it is left out (the line keeps its own value), with a notice.
+            const size_t gate = column.readWhenYes;
+            if (gate == 0 || EqualsNoCase8(TrimView8(Cell(gate)), "YES"))
+                return refuse(reason);
+            addNotice(LoadFormattedString(
+                IDS_CELL_NOT_READ_LEFT_OUT, SheetCellName(m_rowNumber, long(c)),
+                std::string(TrimView8(m_row[c - 1])), SheetCellName(m_rowNumber, long(gate))));
+            m_row[c - 1] = std::string_view();
+            continue;
         }
         if (taken != m_row[c - 1])
             m_row[c - 1] = taken;
@@ -423,11 +486,32 @@ bool MessageExchange::TakeRowCells(int kind) {
             notice = LoadFormattedString(IDS_MSGX_SEND_TO_SLAVE_NOT_READ,
                                          SheetCellName(m_rowNumber, long(c)),
                                          std::string(TrimView8(m_row[c - 1])));
-        if (!notice.empty()) {
-            m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, notice) +
-                            "\r\n");
-            ++m_nNotices;
-        }
+        if (!notice.empty())
+            addNotice(notice);
+    }
+    // An item keeps its ON and Off texts behind one count byte.
+    const size_t itemsFrom = MessageLineFirstColumn(kind, m_bNewModel, kind == 1 ? 1 : 2);
+    for (size_t item = itemsFrom; item + 2 <= std::min(m_row.size(), table.size());
+         item += kItemColumns) {
+        if (item >= inactiveItemsFrom)
+            break;
+        const size_t together = m_row[item].size() + m_row[item + 1].size();
+        if (together > kMaxOnOffTextsTogether)
+            return refuse(LoadFormattedString(
+                IDS_MSGX_ONOFF_TOO_LONG, SheetCellName(m_rowNumber, long(item) + 1),
+                SheetCellName(m_rowNumber, long(item) + 2), static_cast<unsigned long>(together),
+                static_cast<unsigned long>(kMaxOnOffTextsTogether)));
+    }
+    // An empty condition or Log cell gives the message a value of its own: the log says which.
+    if (kind != 1 && m_row.size() >= 8) {
+        if (TrimView8(Cell(kConditionColumn)).empty() && !TrimView8(Cell(3)).empty())
+            addNotice(LoadFormattedString(
+                IDS_CELL_EMPTY_TAKES_DEFAULT, SheetCellName(m_rowNumber, long(kConditionColumn)),
+                LoadResString(condition == &kConditions[0] ? IDS_DISCRETE_ON
+                                                           : IDS_COND_OUT_OF_RANGE)));
+        if (TrimView8(Cell(8)).empty())
+            addNotice(LoadFormattedString(IDS_CELL_EMPTY_TAKES_DEFAULT,
+                                          SheetCellName(m_rowNumber, 8), std::string("YES")));
     }
     return true;
 }
@@ -489,6 +573,19 @@ bool MessageExchange::TakeItemGroups(size_t firstCell, int count,
     return true;
 }
 
+bool MessageExchange::RefuseItemNotGiven(size_t textColumn,
+                                         const std::vector<std::string> groups[4],
+                                         std::string_view number) {
+    const std::string item = ItemNotGiven(Cell(textColumn), groups);
+    if (item.empty())
+        return true;
+    m_strRowError = LoadFormattedString(
+        IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number),
+        LoadFormattedString(IDS_MSGX_ITEM_NOT_IN_GROUPS,
+                            SheetCellName(m_rowNumber, long(textColumn)), item));
+    return false;
+}
+
 void MessageExchange::ReadLine(MessageLine* line, size_t firstCell,
                                 std::vector<std::string> groups[4]) {
     line->SetFromRow(m_project.Tags(),
@@ -534,6 +631,10 @@ bool MessageExchange::ImportMessageRow() {
     if (m.allowInactive &&
         !TakeItemGroups(itemsStart + kItemsPerLine * kItemColumns, 4, inactiveGroups, numberText))
         return false;
+    if (!RefuseItemNotGiven(fixed + 1, activeGroups, numberText) ||
+        (m.allowInactive &&
+         !RefuseItemNotGiven(fixed + 1 + kLineColumns, inactiveGroups, numberText)))
+        return false;
     ReadLine(&m.activeLine, fixed + 1, activeGroups);
     if (m.allowInactive)
         ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
@@ -560,7 +661,8 @@ bool MessageExchange::ImportPowerUpRow() {
         return false;
     ReadSlaveColumns(&m, 5);
     std::vector<std::string>* groups = m_itemGroups[0];
-    if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
+    if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText) ||
+        !RefuseItemNotGiven(fixed + 1, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);
     NoteRepeatedNumber(m.number);

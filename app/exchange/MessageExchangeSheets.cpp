@@ -3,19 +3,20 @@
 
 #include "MessageExchange.h"
 
-#include "ImportedCells.h"
-#include "MessageList.h"
-#include "MessageTagLinks.h"
-#include "TagTypes.h"
 #include "Codepage.h"
-#include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
 #include "FormatString.h"
-#include "ProgressDialog.h"
+#include "ImportColumns.h"
+#include "ImportedCells.h"
 #include "LumicadeApp.h"
+#include "MessageList.h"
+#include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ProgressDialog.h"
+#include "TagTypes.h"
 #include "Text8.h"
+#include "Workbook.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -123,11 +124,23 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     m_strRowError.clear();
     m_cells.resize(row.size());
     m_rowNumber = r;
-    // Every cell becomes the text a spreadsheet shows for it; the column table reads each
-    // text whole (ImportRow).
+    // Every cell becomes the text a spreadsheet shows for it (a number column's cell: the
+    // number it computes with); the column table reads each text whole (ImportRow). The trigger
+    // tag says whether the value columns read numbers.
+    const std::vector<IMPORT_COLUMN>& table =
+        MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
+    ROW_VALUES values;
     std::string reason;
+    constexpr size_t kTriggerColumn = 2; // from 0
+    MessageTagFacts trigger;
+    if (m_nKind != 1 && row.size() > kTriggerColumn &&
+        TakeSheetCell(row[kTriggerColumn], r, long(kTriggerColumn) + 1, &m_cells[kTriggerColumn],
+                      &reason, true) &&
+        LookupMessageTagByName(m_project.Tags(), TrimView8(m_cells[kTriggerColumn]), &trigger))
+        values.dataType = trigger.dataType;
     for (size_t c = 0; c < row.size(); ++c) {
-        if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason)) {
+        const bool asText = c >= table.size() || ColumnReadsText(table[c], values);
+        if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason, asText)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
                                                 c > 0 ? m_cells[0] : std::string(), reason);
             return false;
@@ -189,14 +202,43 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         LumicadeApp::ErrorMessageBox(IDS_MSGX_IMPORT_CANCELLED, MB_OK);
         return true;
     };
+    // A header row that is not the table's: nothing is imported, and the user is told which
+    // column differs.
+    const auto headerRefused = [&] {
+        if (m_headerRefusal.empty())
+            return false;
+        theApp.CopiedList(m_nKind == 1 ? 1 : 0).RemoveAll();
+        m_bRead = false;
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_SHEET_HEADER_REFUSED, MB_OK, m_sheetName,
+                                     PathToText(path), m_headerRefusal);
+        return true;
+    };
     const auto restart = [this] {
+        m_headerRefusal.clear();
         m_log = ImportLog();
         m_rowOfNumber.clear();
         m_nErrors = 0;
         m_nNotices = 0;
     };
-    // Each row goes from the sheet's reader straight into the import.
+    // Each row goes from the sheet's reader straight into the import; the header row first,
+    // which must be the table's: the columns are read by their place under it.
+    const std::vector<IMPORT_COLUMN>& table =
+        MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
     auto takeRow = [&](long r, const std::vector<SheetValue>& row) {
+        if (r == 1) {
+            std::vector<std::string> header(row.size());
+            std::string reason;
+            for (size_t c = 0; c < row.size(); ++c)
+                TakeSheetCell(row[c], r, long(c) + 1, &header[c], &reason);
+            while (!header.empty() && Trim8(header.back()).empty())
+                header.pop_back();
+            if (!IsImportHeader(table, header, 0, &m_headerRefusal))
+                return;
+            m_headerRefusal.clear();
+            return;
+        }
+        if (!m_headerRefusal.empty())
+            return;
         if (!ImportSheetRow(r, row))
             AppendRowError(++m_nErrors);
         if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
@@ -207,6 +249,7 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
     };
     auto startReading = [&](long lastRow, const std::string& sheetName) {
         rows = lastRow;
+        m_sheetName = sheetName;
         m_sheetLine = SheetReadLine(sheetName, PathToText(path));
         Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
         Text3(LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
@@ -225,13 +268,17 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         m_heldRows = &held;
         bool read = false;
         try {
-            read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
+            read = excel.ReadRowsInOnePass(path, 1, columns, startReading, takeRow);
         } catch (const SheetCancelled&) {
             m_heldRows = nullptr;
             return cancelled();
         }
         m_heldRows = nullptr;
         if (read) {
+            if (headerRefused()) {
+                excel.Quit();
+                return true;
+            }
             for (std::unique_ptr<Message>& message : held)
                 KeepInCopiedList(std::move(message), m_nKind == 1 ? 1 : 0);
             ImportRead(path, true);
@@ -264,8 +311,9 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
             // The sheet from A1 to the last used row; every row is read with the table's
             // columns, the cells beyond what the sheet holds being empty.
             startReading(used.GetRow() + used.GetRows() - 1, sheet.GetName());
-            sheet.ReadRows(2, rows, columns, takeRow);
-            ImportRead(path, true);
+            sheet.ReadRows(1, rows, columns, takeRow);
+            if (!headerRefused())
+                ImportRead(path, true);
         }
         Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
         book.Close(1);

@@ -183,7 +183,7 @@ std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
 }
 
 uint32_t TagKindFromText(const std::string& text) {
-    if (text == "1" || EqualsNoCase8(text, "PLC"))
+    if (text == "1" || EqualsNoCase8(text, "PLC") || EqualsNoCase8(text, "PLC1"))
         return TAG_KIND_PLC1;
     if (text == "2" || EqualsNoCase8(text, "PLC2"))
         return TAG_KIND_PLC2;
@@ -194,27 +194,31 @@ uint32_t TagKindFromText(const std::string& text) {
     return TAG_KIND_PLC1;
 }
 
-void SetTagInitialValueFromText(Tag& tag, const std::string& value,
-                                const std::string& retentive) {
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive) {
     tag.ClearInitialValue();
     const std::string_view retentiveText = TrimView8(retentive);
     if (TrimView8(value).empty() && retentiveText.empty())
-        return;
+        return true;
     const std::string valueText = Trim8(value);
+    bool read = true;
     if (tag.dataType == ASCII_STRING) {
-        if (valueText.size() <= tag.charCount) {
+        read = valueText.size() <= tag.charCount;
+        if (read) {
             tag.initialText = valueText;
             tag.hasInitialValue = 1;
         }
-    } else {
+    } else if (!valueText.empty()) {
         const ValueTypeUtilities values(tag.dataType);
-        if (values.IsValidValueText(valueText)) {
-            values.TextToImage(valueText, tag.initialValue.data());
+        uint32_t held = 0;
+        read = values.ParseValue(valueText, &held) == PARSE_OK;
+        if (read) {
+            values.ValueToImage(held, tag.initialValue.data());
             tag.hasInitialValue = 1;
         }
     }
     if (tag.hasInitialValue && !retentiveText.empty())
         tag.retentive = EqualsNoCase8(retentiveText, "YES") ? 1 : 0;
+    return read;
 }
 
 int TagDataTypeFromName(std::string_view text) {

@@ -67,15 +67,15 @@ int ParseCsvFields(const std::string& line, std::vector<std::string>& fields);
 std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
                                  bool nameIfEmpty);
 
-// "1" or "PLC" -> 1, "2" or "PLC2" -> 2, "INTERNAL" -> 3, "EXPRESSION" -> 4, without regard
+// "1", "PLC" or "PLC1" -> 1, "2" or "PLC2" -> 2, "INTERNAL" -> 3, "EXPRESSION" -> 4, without regard
 // to case and without trimming; any other text -> 1.
 uint32_t TagKindFromText(const std::string& text);
 
 // The tag's initial value and retentive flag from the two cell texts (trimmed here): cleared
 // first; a string is taken when it fits the character count, a value when its data type
-// accepts it; the retentive flag is set by "YES" (any case) when a value was taken.
-void SetTagInitialValueFromText(Tag& tag, const std::string& value,
-                                const std::string& retentive);
+// accepts it; the retentive flag is set by "YES" (any case) when a value was taken. False when
+// a value was given that is not taken (the tag is then left without one).
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive);
 
 // The data type whose code or display name equals the text without regard to case (NOTHING
 // is never found); -1 when none.

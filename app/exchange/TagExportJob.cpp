@@ -1,10 +1,11 @@
 #include "TagExportJob.h"
 
-#include "Workbook.h"
+#include "CsvText.h"
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
 #include "Messages.h"
 #include "TagExchange.h"
+#include "Workbook.h"
 
 #include <cerrno>
 
@@ -26,7 +27,7 @@ TAG_EXPORT_RESULT TagExportJob::ExportCsv(const std::string& path,
             return result;
         }
     }
-    if (!WriteFileAtomic(path, file)) {
+    if (!WriteFileAtomic(path, CsvFileBytes(std::move(file)))) {
         result.error = errno;
         return result;
     }

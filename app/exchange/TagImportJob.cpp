@@ -77,6 +77,19 @@ bool PlcSelected(int plc) {
     return info && (plc == 1 || plc == 2) && info->IsPlcSelected(plc);
 }
 
+// What the value columns of a tag row take: its data type's values (a data type the table does
+// not name makes a DISCRETE tag, whose values the cell must be); an expression tag takes
+// neither a character count nor an initial value.
+ROW_VALUES RowValues(const std::vector<std::string>& fields) {
+    ROW_VALUES values;
+    values.dataType = ROW_VALUES::kValuesNotRead;
+    if (TagKindFromText(Trim8(fields[TAGX_COLUMN_KIND])) == TAG_KIND_EXPRESSION)
+        return values;
+    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
+    values.dataType = type < 0 ? int(DISCRETE) : type;
+    return values;
+}
+
 // The row's refusal for a cell that is not taken (`reason` names it).
 std::string CellRefusal(long row, const std::string& reason) {
     return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
@@ -179,18 +192,22 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
             notices->push_back(notice);
         return true;
     };
+    // A row without a name makes no tag: its refusal names the cell.
+    if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty()) {
+        *refusal =
+            CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
+                                                 SheetCellName(row, columns[TAGX_COLUMN_NAME]),
+                                                 S(IDS_TAGX_NAME_EMPTY)));
+        return false;
+    }
     // The cells that say what the others take come first.
     ROW_VALUES values;
     values.dataType = ROW_VALUES::kValuesNotRead;
     for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
         if (f != TAGX_COLUMN_CHAR_COUNT && f != TAGX_COLUMN_INITIAL_VALUE && !take(f, values))
             return false;
-    // An expression tag takes neither a character count nor an initial value. A data type the
-    // table does not name makes a DISCRETE tag, whose values the cell must be.
-    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
-    const bool expression = TagKindFromText(fields[TAGX_COLUMN_KIND]) == TAG_KIND_EXPRESSION;
-    if (!expression)
-        values.dataType = type < 0 ? int(DISCRETE) : type;
+    values = RowValues(fields);
+    const bool expression = values.dataType == ROW_VALUES::kValuesNotRead;
     // A cell the row's kind of tag does not take is left out, and the log says so.
     const auto leftOut = [&](size_t f) {
         const std::string_view text = TrimView8(fields[f]);
@@ -278,8 +295,11 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         }
         if (address.empty()) {
             existing.address.clear();
-            SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
-                                       field(TAGX_COLUMN_RETENTIVE));
+            if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
+                                            field(TAGX_COLUMN_RETENTIVE)))
+                return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                             LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
+                                                 Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
             ++m_updated;
             return {};
         }
@@ -327,8 +347,11 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         existing.address = checked;
         existing.kind = uint32_t(plc);
         existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
-        SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
-                                   field(TAGX_COLUMN_RETENTIVE));
+        if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
+                                        field(TAGX_COLUMN_RETENTIVE)))
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                         LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
+                                             Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
         ++m_updated;
         return {};
     }
@@ -418,6 +441,9 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
         int result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_NONE, plc, m_report);
+        // A PLC 2 row whose address goes to PLC 1 is told so.
+        const bool plc2Row = kind == TAG_KIND_PLC2;
+        const bool plc2Selected = plc == 2;
         if (result != ADDRESS_VALID && plc != 1) {
             plc = 1;
             checked = address;
@@ -428,6 +454,10 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {
+            if (plc2Row && plc == 1 && m_rowNotices)
+                m_rowNotices->push_back(LoadFormattedString(
+                    IDS_TAGX_PLC2_ON_PLC1, address,
+                    plc2Selected ? std::string() : S(IDS_TAGX_PLC2_NOT_SELECTED)));
             tag->kind = uint32_t(plc);
             tag->address = std::move(checked);
             tag->TakeAddressBytes(std::move(bytes));
@@ -448,8 +478,11 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             ++n;
         tag->charCount = uint32_t(n);
     }
-    SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
-                               field(TAGX_COLUMN_RETENTIVE));
+    if (!SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
+                                    field(TAGX_COLUMN_RETENTIVE)))
+        return Entry(
+            name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+            LoadFormattedString(IDS_TAGX_VALUE_NOT_READ, Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
     tag->index += uint32_t(m_lstHeldBack.size());
     cache.highest = std::max(cache.highest, tag->index);
     cache.byName.Add(std::move(name), nameHash, tag.get());
@@ -563,8 +596,26 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     // starts, from 1.
     reader.SetMostCells(kTagExchangeColumns);
     CsvRowReader::Row row;
-    if (options.firstRowIsHeader)
+    ImportLog log;
+    // The first row said to be the header (of any names) is read as a tag row when it is one:
+    // its data type cell names a data type. The log says so: the row is not lost.
+    bool firstRowPending = false;
+    bool headerRead = false;
+    if (options.firstRowIsHeader && !reader.AtEnd()) {
         reader.Next(&row);
+        std::vector<std::string> header;
+        if (row.problem == CsvRowReader::Problem::None) {
+            std::string text(row.text);
+            SplitCsvLine(text, header);
+        }
+        const std::string type =
+            header.size() > TAGX_COLUMN_DATA_TYPE ? Trim8(header[TAGX_COLUMN_DATA_TYPE]) : "";
+        headerRead = row.problem != CsvRowReader::Problem::None || TagDataTypeFromName(type) < 0;
+        if (!headerRead) {
+            firstRowPending = true;
+            log.AddNotice(LoadFormattedString(IDS_TAGX_FIRST_ROW_NOT_HEADER, type) + kCrLf + kCrLf);
+        }
+    }
 
     m_lstHeldBack.clear();
     m_updated = 0;
@@ -574,20 +625,24 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     std::vector<std::string> fields;
     std::vector<std::string> notices;
     std::string line;
-    ImportLog log;
     LONG_JOB_STATUS step;
     // Each field of a line is the column of its place.
     static constexpr std::array<long, kTagExchangeColumns> kCsvColumns = {1, 2, 3, 4, 5, 6, 7, 8};
-    while (!reader.AtEnd()) {
+    while (firstRowPending || !reader.AtEnd()) {
         step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
-        reader.Next(&row);
+        if (!firstRowPending)
+            reader.Next(&row);
+        firstRowPending = false;
         std::string rowEntry;
         if (row.problem == CsvRowReader::Problem::TooLong) {
             rowEntry = LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
                                            static_cast<unsigned long>(kMaxCsvLineBytes)) +
                        kCrLf + kCrLf;
         } else if (row.problem == CsvRowReader::Problem::NotUtf8) {
-            rowEntry = LoadFormattedString(IDS_TAGX_NOT_UTF8, row.line) + kCrLf + kCrLf;
+            rowEntry = (reader.MarkedUtf8()
+                            ? LoadFormattedString(IDS_TAGX_NOT_UTF8, row.line)
+                            : LoadFormattedString(IDS_CSV_STRAY_BYTE, row.line, row.missing)) +
+                       kCrLf + kCrLf;
         } else if (row.problem == CsvRowReader::Problem::NoCodepageForm) {
             rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, row.line, row.missing) +
                        kCrLf + kCrLf;
@@ -605,14 +660,16 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             notices.clear();
             // The row as a spreadsheet numbers it: a row whose quoted cell holds line breaks
             // takes more than one line of the file.
-            const long sheetRow = long(rows) + (options.firstRowIsHeader ? 2 : 1);
+            const long sheetRow = long(rows) + (headerRead ? 2 : 1);
             if (unclosed) {
                 rowEntry = LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) + kCrLf + kCrLf;
             } else if (const long nul = FirstNulField(fields, sheetRow, &reason); nul) {
                 rowEntry = CellRefusal(sheetRow, reason);
             } else if (TakeRowCells(fields, sheetRow, kCsvColumns, options.sameNameAndType,
                                     &rowEntry, &notices)) {
+                m_rowNotices = &notices;
                 rowEntry = ImportTagRow(fields, options.sameNameAndType);
+                m_rowNotices = nullptr;
                 for (const std::string& notice : notices)
                     log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, sheetRow, notice) +
                                   kCrLf + kCrLf);
@@ -643,7 +700,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     result.log = log.Text();
     result.entries = entry - 1;
     // A log that shows tells how a file with characters beyond ASCII was read.
-    if (!reader.EncodingLine().empty() && !result.log.empty())
+    if (!reader.EncodingLine().empty() && (!result.log.empty() || reader.EncodingMustShow()))
         result.log.insert(0, reader.EncodingLine() + kCrLf + kCrLf);
     result.report.AddNotices(std::exchange(m_report, ModelResult()));
     return result;
@@ -722,16 +779,24 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         columns[f] = column(f);
     std::vector<std::string> notices;
     const auto takeRow = [&](long r, const std::vector<SheetValue>& cells) {
-        // Every cell becomes the text a spreadsheet shows for it; the column table then reads
-        // each text whole.
+        // Every cell becomes the text a spreadsheet shows for it (a number column's cell: the
+        // number it computes with); the column table then reads each text whole. The data type
+        // and kind come first: they say which columns read numbers.
         bool taken = true;
-        for (size_t f = 0; taken && f < size_t(kTagExchangeColumns); ++f) {
+        const auto takeCell = [&](size_t f, bool asText) {
             fields[f].clear();
-            if (const long c = columns[f]; c > 0) {
-                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason);
+            if (const long c = columns[f]; taken && c > 0) {
+                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason, asText);
                 fields[f] = Trim8(fields[f]);
             }
-        }
+        };
+        takeCell(TAGX_COLUMN_NAME, true);
+        takeCell(TAGX_COLUMN_DATA_TYPE, true);
+        takeCell(TAGX_COLUMN_KIND, true);
+        const ROW_VALUES values = RowValues(fields);
+        for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
+            if (f != TAGX_COLUMN_NAME && f != TAGX_COLUMN_DATA_TYPE && f != TAGX_COLUMN_KIND)
+                takeCell(f, ColumnReadsText(TagImportColumns()[f], values));
         std::string refusal;
         notices.clear();
         if (!taken)
@@ -741,7 +806,9 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         if (!refusal.empty()) {
             log.Add(FormatString("%u  ", entry++) + refusal);
         } else {
+            m_rowNotices = &notices;
             const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
+            m_rowNotices = nullptr;
             if (!rowEntry.empty())
                 log.Add(FormatString("%u  ", entry++) + rowEntry);
             const std::string high = HighCharacterNotice(fields);

@@ -139,4 +139,6 @@ private:
     ModelResult m_report;
     // The rows that updated an existing tag so far.
     unsigned long m_updated = 0;
+    // Where ImportTagRow puts what the row's tag became otherwise than it says (null: nowhere).
+    std::vector<std::string>* m_rowNotices = nullptr;
 };

@@ -37,6 +37,8 @@ enum SHEET_VALUE_TYPE : int {
 // One cell value of a range.
 struct SheetValue {
     SHEET_VALUE_TYPE type = SHEET_EMPTY;
+    // SHEET_NUMBER, SHEET_DATE: the cell's number format (SheetNumberFormat.h; 0 General).
+    uint16_t format = 0;
     double number = 0; // SHEET_NUMBER, SHEET_BOOL (0 or 1), SHEET_DATE, and as said above
     std::string text;  // SHEET_STRING (8-bit), SHEET_DATE, and as said above
 };

@@ -90,6 +90,7 @@ struct SheetSource {
     std::string name;                 // the worksheet's name (8-bit)
     SheetSharedStrings strings;
     std::vector<bool> xfIsDate;       // which cell formats show dates
+    std::vector<uint16_t> xfFormat;   // each cell format's number format (SheetNumberFormat.h)
     bool date1904 = false;            // date numbers count days from 1904
     bool formulasToRecalculate = false; // the stored results of formulas are not to be used
     long longestText = kMaxSheetCellText; // a longer cell text is given as SHEET_TOO_LONG

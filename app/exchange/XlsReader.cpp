@@ -1,5 +1,7 @@
 #include "XlsReader.h"
+
 #include "LittleEndian.h"
+#include "SheetNumberFormat.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -39,7 +41,8 @@
 //   FORMULA (0x0006)  the stored result (8): an IEEE double, unless its last two bytes are
 //                     FF FF, where its first byte tells the kind: 0 a text held by the STRING
 //                     record (0x0207) that follows, 1 a boolean and 2 an error code (byte 2),
-//                     3 an empty text
+//                     3 an empty text (which writers that never calculate store for every
+//                     formula: in a workbook without RECALCID (0x01C1), no result)
 // and DIMENSIONS (0x0200) declares the sheet's size before its cells: BIFF8 the first row and
 // the row after the last (4 each), the first column and the column after the last (2 each);
 // BIFF5 the same with rows of 2 bytes.
@@ -60,6 +63,7 @@ enum : uint16_t {
     kContinue = 0x003C,
     kCodePage = 0x0042,
     kBoundSheet = 0x0085,
+    kRecalcId = 0x01C1,
     kMulRk = 0x00BD,
     kRString = 0x00D6,
     kXf = 0x00E0,
@@ -501,6 +505,8 @@ private:
         value.number = number;
         const bool date = xf < m_source.xfIsDate.size() && m_source.xfIsDate[xf];
         value.type = date ? SHEET_DATE : SHEET_NUMBER;
+        if (xf < m_source.xfFormat.size())
+            value.format = uint16_t(m_source.xfFormat[xf] | (m_source.date1904 ? kFormat1904 : 0));
         if (date)
             value.text = SheetDateText(number, m_source.date1904);
         return value;
@@ -669,10 +675,14 @@ private:
                 Take(row, column, Bool(result[2] != 0));
             } else if (result[0] == 2) {
                 Take(row, column, Error(result[2]));
-            } else if (result[0] == 3) {
+            } else if (result[0] == 3 && m_book.calculated) {
                 SheetValue value;
                 value.type = SHEET_STRING;
                 Take(row, column, std::move(value));
+            } else if (result[0] == 3) {
+                // An empty text is what a writer that never calculates (no RECALCID in the
+                // globals) stores for every formula: no result was stored.
+                Take(row, column, NoValue());
             } else {
                 Take(row, column, NoValue());
             }
@@ -713,6 +723,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     source->budget = std::make_shared<ReadBudget>(options.budgetBytes);
 
     std::map<uint16_t, bool> formatIsDate; // number format id -> shows a date
+    std::map<uint16_t, uint16_t> formatIndex; // number format id -> its code's index
     std::vector<uint16_t> xfFormats;       // each cell format's number format id
     bool sheetFound = false;
     size_t sheetsSeen = 0;
@@ -741,12 +752,16 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
                 Damaged();
             source->date1904 = LittleEndian16(d) == 1;
             break;
+        case kRecalcId:
+            book->calculated = true;
+            break;
         case kFormat: {
             bytes.Reset(d, size);
             const uint16_t id = bytes.U16();
             std::string code;
             bytes.Text(book->biff8, !book->biff8, *text, &code);
             formatIsDate[id] = IsDateFormatCode(code);
+            formatIndex[id] = NumberFormatIndex(code);
             break;
         }
         case kXf:
@@ -807,10 +822,14 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     if (book->sheetAt < records.NextAt())
         Refuse(kSheetListAstray);
     source->xfIsDate.reserve(xfFormats.size());
+    source->xfFormat.reserve(xfFormats.size());
     for (const uint16_t id : xfFormats) {
         const auto custom = formatIsDate.find(id);
         source->xfIsDate.push_back(custom != formatIsDate.end() ? custom->second
                                                                 : IsDateFormatId(id));
+        const auto code = formatIndex.find(id);
+        source->xfFormat.push_back(
+            code != formatIndex.end() ? code->second : NumberFormatIndex(BuiltInNumberFormat(id)));
     }
     source->xls = std::move(book);
     return source;

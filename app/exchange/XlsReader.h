@@ -18,6 +18,9 @@ struct XlsBook {
     bool biff8 = true;        // BIFF8 texts are UTF-16 or Latin-1; BIFF5 texts are in `codepage`
     uint16_t codepage = 1252; // the workbook's code page
     uint32_t sheetAt = 0;     // where the worksheet's first record stands in the workbook stream
+    // The workbook names the engine that last calculated it (RECALCID): its formulas' results
+    // were stored by one that calculates, so an empty text result is a result.
+    bool calculated = false;
 };
 
 // How a pass over the cells of an .xls worksheet takes them; the flags are looked at again

@@ -7,6 +7,7 @@
 // The pass that opens a worksheet, the cells it holds and the rows read from it serve .xls
 // worksheets too: their cells come from the .xls record reader (XlsReader.h) instead.
 #include "LittleEndian.h"
+#include "SheetNumberFormat.h"
 #include "WorkbookCells.h"
 #include "XlsReader.h"
 
@@ -909,10 +910,12 @@ struct SharedStringsHandler : XmlSink {
     }
 };
 
-// Which cell formats (xf) show dates.
+// Which cell formats (xf) show dates, and the number format of each.
 struct StylesHandler : XmlSink {
     std::map<long, bool> customDate; // numFmtId -> shows a date
+    std::map<long, uint16_t> customFormat; // numFmtId -> its code's index
     std::vector<bool> xfIsDate;
+    std::vector<uint16_t> xfFormat;
     bool inCellXfs = false;
     void Start(std::string_view name) override {
         if (name == "cellXfs") {
@@ -923,6 +926,7 @@ struct StylesHandler : XmlSink {
                 return;
             }
             customDate[ToLong(Attr("numFmtId"), 0)] = IsDateFormatCode(Attr("formatCode"));
+            customFormat[ToLong(Attr("numFmtId"), 0)] = NumberFormatIndex(Attr("formatCode"));
         } else if (inCellXfs && name == "xf") {
             if (xfIsDate.size() == kMaxCellFormats) {
                 refusal = TooMany(kMaxCellFormats, "cell formats");
@@ -931,6 +935,10 @@ struct StylesHandler : XmlSink {
             const long id = ToLong(Attr("numFmtId"), 0);
             const auto known = customDate.find(id);
             xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
+            const auto code = customFormat.find(id);
+            xfFormat.push_back(code != customFormat.end()
+                                   ? code->second
+                                   : NumberFormatIndex(BuiltInNumberFormat(id)));
         }
     }
     void End(std::string_view name) override {
@@ -1129,6 +1137,9 @@ struct SheetHandler : XmlSink {
             const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
                               source->xfIsDate[size_t(style)];
             cell.type = date ? SHEET_DATE : SHEET_NUMBER;
+            if (style >= 0 && size_t(style) < source->xfFormat.size())
+                cell.format = uint16_t(source->xfFormat[size_t(style)] |
+                                       (source->date1904 ? kFormat1904 : 0));
             if (date)
                 cell.text = SheetDateText(cell.number, source->date1904);
         } else {
@@ -1227,6 +1238,7 @@ public:
         block.column[at] = uint16_t(column);
         block.kind[at] = uint8_t(value.type) | (text ? kText : 0) | (shared >= 0 ? kShared : 0);
         block.number[at] = shared >= 0 ? double(shared) : value.number;
+        block.format[at] = value.format;
         if (text)
             m_texts.push_back(value.text);
         ++m_cells;
@@ -1265,6 +1277,7 @@ public:
                     SheetValue cell;
                     cell.type = SHEET_VALUE_TYPE(kind & kTypeMask);
                     cell.number = block.number[at];
+                    cell.format = block.format[at];
                     if (kind & kText)
                         cell.text = m_texts[textAt];
                     return cell;
@@ -1288,6 +1301,7 @@ private:
     struct Block {
         double number[kBlock];
         uint16_t column[kBlock];
+        uint16_t format[kBlock]; // a number's format (SheetValue::format)
         uint8_t kind[kBlock]; // the value type, and whether a text or a shared string is held
     };
     struct Row {
@@ -1519,6 +1533,7 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
     source->strings = std::move(strings.strings);
     source->budget = std::move(budget);
     source->xfIsDate = std::move(styles.xfIsDate);
+    source->xfFormat = std::move(styles.xfFormat);
     source->date1904 = book.date1904;
     source->formulasToRecalculate = book.recalculate;
     source->longestText = std::clamp(options.longestText, 0L, kMaxSheetCellText);

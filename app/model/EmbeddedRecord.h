@@ -20,9 +20,11 @@ enum EMBED_KIND : uint8_t {
     EMBED_SLAVE = 11,    // [text, 0]
 };
 
-// The most characters of a DISCRETE item's ON text and of its OFF text: both fit the item's
-// one count byte together.
+// The most characters the item dialog takes for a DISCRETE item's ON text and for its OFF text.
 inline constexpr size_t kMaxOnOffText = 40;
+// The most characters of the ON and OFF texts of one DISCRETE item together: the item's count
+// byte (at most 255) counts itself, the kind, the tag index (2) and the NUL after each text.
+inline constexpr size_t kMaxOnOffTextsTogether = 255 - 6;
 
 // Fill (justification) codes of a numeric item.
 enum EMBED_FILL : uint8_t { FILL_LEADING_ZEROS = 0, FILL_LEADING_SPACES = 1, FILL_TRAILING_SPACES = 2 };

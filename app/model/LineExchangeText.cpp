@@ -7,6 +7,7 @@
 #include "Text8.h"
 #include "Vocabulary.h"
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -330,17 +331,26 @@ std::vector<CaretCode> MakeCaretCodes()
 
 // The narrow blanks ("<OL>") and the commas ('~') of an exchange text put back, and with
 // `lineEnds` the line ends ("<EOL>") too, in one walk. Replacing the three one after another
-// gives the same: none of the codes overlaps another or is made by putting one back.
+// gives the same: none of the codes overlaps another or is made by putting one back. The bytes
+// of the items and codes already put in (from an ESC on) are theirs: a count, a tag index or a
+// digit that is the byte of '~' or '<' stays as it is.
 void PutBackCharacterCodes(std::string& t, bool lineEnds)
 {
     const size_t n = t.size();
     // The bytes before the first code that may be one stay where they are.
     size_t i = 0;
-    while (i < n && t[i] != '~' && t[i] != '<')
+    while (i < n && t[i] != '~' && t[i] != '<' && static_cast<uint8_t>(t[i]) != kEsc)
         ++i;
     size_t out = i;
     while (i < n) {
         const char c = t[i];
+        if (static_cast<uint8_t>(c) == kEsc) {
+            const size_t length = EmbeddedItemLength(t, i);
+            const size_t end = length == 0 ? n : i + length;
+            while (i < end)
+                t[out++] = t[i++];
+            continue;
+        }
         if (c == '~') {
             t[out++] = ',';
             ++i;
@@ -435,13 +445,36 @@ void MessageLine::SetFromCodeString(const TagPtrList& tags, std::string_view cod
         return;
     }
     ReplaceBytes(&t, "<EOL>", lineEnd);
+    // The groups stand in the order of the items in the text: each group is the item of the
+    // first place its name holds that no group before took, so that two items of one tag keep
+    // their own settings; a name the text holds more often than groups give it takes the
+    // settings of its last group.
+    std::string built;
+    size_t searchFrom[4] = {0, 0, 0, 0};
     for (int k = 0; k < 4; ++k) {
         if (groups[k].empty() || groups[k][0].empty())
             continue;
         // The item is built (its tag looked up) only for a text that names it.
         const std::string token = "^" + groups[k][0];
-        if (t.find(token) != std::string::npos)
-            ReplaceBytes(&t, token, ColumnsToEmbeddedItem(tags, groups[k]));
+        bool later = false; // a later group gives the same name
+        for (int j = k + 1; j < 4 && !later; ++j)
+            later = !groups[j].empty() && groups[j][0] == groups[k][0];
+        size_t from = 0;
+        for (int j = 0; j < k; ++j)
+            if (!groups[j].empty() && groups[j][0] == groups[k][0])
+                from = std::max(from, searchFrom[j]);
+        const size_t at = t.find(token, from);
+        if (at == std::string::npos)
+            continue;
+        built = ColumnsToEmbeddedItem(tags, groups[k]);
+        if (later) {
+            t.replace(at, token.size(), built);
+            searchFrom[k] = at + built.size();
+        } else {
+            std::string rest = t.substr(at);
+            ReplaceBytes(&rest, token, built);
+            t.replace(at, std::string::npos, rest);
+        }
     }
     PutBackCharacterCodes(t, false);
 }
@@ -458,10 +491,12 @@ void MessageLine::SetFromRow(const TagPtrList& tags, std::span<const std::string
 {
     SetFromCodeString(tags, Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));
-    if (includesFrameInfo) {
-        SetFrameUpperRowFromText(Column(row, 3));
-        SetFrameLowerRowFromText(Column(row, 4));
-    }
+    // The frame rows are read whether or not the line includes frame info, as the scroll
+    // settings below: the export writes them all, and a line that kept them comes back with
+    // them. An empty cell keeps the line's own (the importer leaves out a cell it does not
+    // take where the line does not include frame info).
+    SetFrameUpperRowFromText(Column(row, 3));
+    SetFrameLowerRowFromText(Column(row, 4));
     SetClearDisplayFromText(Column(row, 5));
     SetCenterMessageFromText(Column(row, 6));
     SetBlinksFromText(Column(row, 7));

@@ -5,6 +5,7 @@
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
+#include "Text8.h"
 #include "Vocabulary.h"
 
 #include <algorithm>
@@ -543,13 +544,24 @@ void MessageLine::SetScrollRepeatsFromText(std::string_view t) { SetYesNo(t, &sc
 void MessageLine::SetClearDisplayFromText(std::string_view t) { SetYesNo(t, &clearDisplay); }
 void MessageLine::SetCenterMessageFromText(std::string_view t) { SetYesNo(t, &centerMessage); }
 void MessageLine::SetBlinksFromText(std::string_view t) { SetYesNo(t, &blinks); }
-void MessageLine::SetFrameUpperRowFromText(std::string_view t)
-{
-    frameUpperRow = static_cast<uint16_t>(StringToInt(t));
+namespace {
+
+// A frame row from its text: 1 to 8; an empty text, or a row outside them, keeps *row.
+void SetFrameRow(std::string_view t, uint16_t* row) {
+    if (TrimView8(t).empty())
+        return;
+    const int value = StringToInt(t);
+    if (value >= 1 && value <= 8)
+        *row = static_cast<uint16_t>(value);
 }
-void MessageLine::SetFrameLowerRowFromText(std::string_view t)
-{
-    frameLowerRow = static_cast<uint16_t>(StringToInt(t));
+
+} // namespace
+
+void MessageLine::SetFrameUpperRowFromText(std::string_view t) {
+    SetFrameRow(t, &frameUpperRow);
+}
+void MessageLine::SetFrameLowerRowFromText(std::string_view t) {
+    SetFrameRow(t, &frameLowerRow);
 }
 
 bool MessageLine::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }

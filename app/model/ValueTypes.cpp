@@ -126,6 +126,20 @@ std::string FixedText(double v, int decimals)
     return std::string(buf, r.ptr);
 }
 
+// The text of a float value: six decimals ("%f") where they read back as the same float, else
+// the shortest text that does ("1e-07", "3.1415927"), so that a value written as text and read
+// again is the value it was.
+std::string FloatValueText(float v) {
+    std::string fixed = FixedText(v, 6);
+    float back = 0;
+    const auto r = std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);
+    if (r.ec == std::errc() && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(v))
+        return fixed;
+    char buf[64];
+    const auto shortest = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, shortest.ptr);
+}
+
 // Pads `body` (which may begin with a sign) to `width` as printf's flags would.
 std::string PadFixed(std::string body, int width, int justify)
 {
@@ -283,7 +297,10 @@ uint32_t ValueTypeUtilities::MinValue() const { return RuleOf(dataType).minValue
 
 int ValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) const
 {
-    if (text.size() > 29 || text.empty() || text == "-")
+    // A floating-point value is read as written, however many digits spell it; the texts of
+    // the other classes are held to the longest their edit boxes take.
+    const bool floating = valueClass == VALUE_CLASS_SIGNED && displayFormat == VALUE_FORMAT_FLOAT;
+    if ((!floating && text.size() > 29) || text.empty() || text == "-")
         return PARSE_EMPTY_OR_TOO_LONG;
 
     const bool fourBytes = byteSize == 4;
@@ -392,7 +409,7 @@ std::string ValueTypeUtilities::FormatValue(uint32_t value) const
     switch (valueClass) {
     case VALUE_CLASS_SIGNED:
         if (displayFormat == VALUE_FORMAT_FLOAT)
-            return FixedText(std::bit_cast<float>(value), 6);
+            return FloatValueText(std::bit_cast<float>(value));
         {
             const auto s = static_cast<int32_t>(SignExtend(value, byteSize));
             return s < 0 ? "-" + ToText(static_cast<uint64_t>(-static_cast<int64_t>(s)), 10, false)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct SheetCell {
     double number = 0;
     bool isNumber = false;
     Kind kind = PLAIN;
+    std::string format = {}; // a number cell's number format code ("" General)
 };
 
 // A new .xlsx workbook at `path`: `header` in row 1, then `rows`; an empty text leaves its
@@ -31,6 +33,7 @@ inline void WriteSheetXlsx(const std::string& path, const std::vector<std::strin
     ASSERT_NE(book, nullptr) << path;
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* dateFormat = workbook_add_format(book);
+    std::map<std::string, lxw_format*> formats;
     format_set_num_format(dateFormat, "yyyy-mm-dd");
     for (size_t c = 0; c < header.size(); ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].c_str(), nullptr);
@@ -46,10 +49,18 @@ inline void WriteSheetXlsx(const std::string& path, const std::vector<std::strin
                 when.month = std::stoi(cell.text.substr(5, 2));
                 when.day = std::stoi(cell.text.substr(8, 2));
                 worksheet_write_datetime(sheet, lxw_row_t(r + 1), lxw_col_t(c), &when, dateFormat);
-            } else if (cell.isNumber)
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number,
-                                       nullptr);
-            else if (!cell.text.empty())
+            } else if (cell.isNumber) {
+                lxw_format* format = nullptr;
+                if (!cell.format.empty()) {
+                    lxw_format*& made = formats[cell.format];
+                    if (!made) {
+                        made = workbook_add_format(book);
+                        format_set_num_format(made, cell.format.c_str());
+                    }
+                    format = made;
+                }
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number, format);
+            } else if (!cell.text.empty())
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.text.c_str(),
                                        nullptr);
         }

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +41,8 @@ protected:
     // The rows that put every form into every column the import reads for a tag row. The name,
     // the data type and the write tag say which tag the row makes and of what: they are walked
     // with the forms that keep them so (IdentityForms), the write tag on an expression row.
-    static std::vector<WalkRow> Rows() {
+    using FormsOf = std::function<std::vector<ColumnForm>(const IMPORT_COLUMN&, const ROW_VALUES&)>;
+    static std::vector<WalkRow> Rows(const FormsOf& formsOf = FormsOfColumn) {
         std::vector<WalkRow> rows;
         const std::vector<IMPORT_COLUMN>& table = TagImportColumns();
         const auto add = [&](size_t column, uint32_t type, const std::vector<std::string>& base,
@@ -70,7 +73,7 @@ protected:
             ROW_VALUES values;
             values.dataType = int(type);
             values.longestString = 10;
-            return FormsOfColumn(table[column], values);
+            return formsOf(table[column], values);
         };
         for (size_t column = 0; column < table.size(); ++column) {
             if (column == TAGX_COLUMN_NAME) {
@@ -145,6 +148,45 @@ protected:
         return ImportWorkbook(path);
     }
 
+    // Every row on every road: the comma-delimited file, and .xlsx and .xls workbooks.
+    void Walk(const std::vector<WalkRow>& rows) {
+        // The comma-delimited road: each form as its text.
+        std::string csv = TagCsvHeaderLine();
+        for (const WalkRow& row : rows) {
+            for (size_t f = 0; f < row.fields.size(); ++f) {
+                // A text with a comma in the quoted form, as a spreadsheet program writes it.
+                const std::string& field = row.fields[f];
+                csv += (f ? "," : "") +
+                       (field.find(',') != std::string::npos ? QuoteCsvField(field) : field);
+            }
+            csv += "\r\n";
+        }
+        std::string log = ImportCsv(csv);
+        Check(rows, log, "comma-delimited", [](const ColumnForm& f) { return f.onCsv; });
+
+        // The workbook roads: numbers, booleans, dates and errors as cells of their kind.
+        std::vector<std::vector<SheetCell>> cells;
+        for (const WalkRow& row : rows) {
+            std::vector<SheetCell> cellRow;
+            for (const std::string& field : row.fields)
+                cellRow.push_back(column_forms::Text(field));
+            cellRow[row.column] = row.form.cell;
+            cells.push_back(cellRow);
+        }
+        const std::string xlsx = Path("columns.xlsx");
+        const std::string xls = Path("columns.xls");
+        WriteSheetXlsx(xlsx,
+                       std::vector<std::string>(g_TagExchangeHeaders,
+                                                g_TagExchangeHeaders + kTagExchangeColumns),
+                       cells);
+        MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
+        CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+        log = ImportWorkbookAfresh(xlsx);
+        Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
+        log = ImportWorkbookAfresh(xls);
+        Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -157,38 +199,28 @@ TEST_F(ImportColumnsTest, EveryFormInEveryColumnLandsAsWrittenOrRefusesItsRowByC
     EXPECT_EQ(refusedIn.size(), size_t(kTagExchangeColumns));
     for (const auto& [column, refusals] : refusedIn)
         EXPECT_GE(refusals, 3) << column;
+    Walk(rows);
+}
 
-    // The comma-delimited road: each form as its text.
-    std::string csv = TagCsvHeaderLine();
-    for (const WalkRow& row : rows) {
-        for (size_t f = 0; f < row.fields.size(); ++f)
-            csv += (f ? "," : "") + row.fields[f];
-        csv += "\r\n";
+// Cells drawn at random from what each column takes (numbers over the whole range and past it,
+// in the spellings spreadsheets take and as number cells, fractions, long spellings, texts of
+// every length up to one past the bound): on every road each lands as the sheet shows it (a
+// number column: as the number the sheet computes with), or its row is refused naming it.
+TEST_F(ImportColumnsTest, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCell) {
+    const uint64_t seed = generated::Seed(9303);
+    size_t cases = 0;
+    for (uint64_t run = 0; run < 3; ++run) {
+        SCOPED_TRACE("seed " + std::to_string(seed + run) + " (LUMICADE_TEST_SEED)");
+        generated::Values values(seed + run);
+        const std::vector<WalkRow> rows =
+            Rows([&values](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
+                return column_forms::GeneratedForms(column, taken, values, 12);
+            });
+        Walk(rows);
+        for (const WalkRow& row : rows)
+            cases += 1 + (row.form.onCsv ? 1 : 0) + (row.form.onXls ? 1 : 0);
     }
-    std::string log = ImportCsv(csv);
-    Check(rows, log, "comma-delimited", [](const ColumnForm& f) { return f.onCsv; });
-
-    // The workbook roads: numbers, booleans, dates and errors as cells of their kind.
-    std::vector<std::vector<SheetCell>> cells;
-    for (const WalkRow& row : rows) {
-        std::vector<SheetCell> cellRow;
-        for (const std::string& field : row.fields)
-            cellRow.push_back(column_forms::Text(field));
-        cellRow[row.column] = row.form.cell;
-        cells.push_back(cellRow);
-    }
-    const std::string xlsx = Path("columns.xlsx");
-    const std::string xls = Path("columns.xls");
-    WriteSheetXlsx(xlsx,
-                   std::vector<std::string>(g_TagExchangeHeaders,
-                                            g_TagExchangeHeaders + kTagExchangeColumns),
-                   cells);
-    MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
-    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    log = ImportWorkbookAfresh(xlsx);
-    Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
-    log = ImportWorkbookAfresh(xls);
-    Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
+    std::printf("tag cells: %zu generated cases\n", cases);
 }
 
 // Every row not kept and every cell not taken has its line: an expression longer than the

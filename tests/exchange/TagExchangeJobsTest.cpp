@@ -3,22 +3,23 @@
 // row, the refusals and the offer of the comma-delimited form.
 #include "Codepage.h"
 #include "CsvText.h"
-#include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionCheck.h"
 #include "ExpressionText.h"
+#include "LongJobDialog.h"
 #include "LumicadeApp.h"
 #include "OpenProject.h"
+#include "ScratchFileSystem.h"
+#include "SheetFixtures.h"
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
+#include "TagFile.h"
 #include "TagImportJob.h"
 #include "TagLoadJobs.h"
-#include "ScratchFileSystem.h"
+#include "TagLogDialog.h"
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
-#include "TagFile.h"
-#include "TagLogDialog.h"
 #include "ValueTypes.h"
 
 #include <QApplication>
@@ -234,6 +235,24 @@ TEST_F(TagExchangeJobsTest, TheLongestRowsTheExportWritesReadBackWhole) {
     EXPECT_EQ(Summary(), before);
     RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
     EXPECT_TRUE(ReadBytes(path) == exported);
+}
+
+// A workbook whose sheet holds its header row alone imports nothing, and says so, naming the
+// sheet read: not "Successfully imported 0".
+TEST_F(TagExchangeJobsTest, AWorkbookOfAHeaderAloneSaysNothingWasImported) {
+    const std::string path = Path("header.xlsx");
+    WriteSheetXlsx(
+        path,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        {});
+    ScopedExchangeFileHook hook(
+        [&](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
+    ModalDriver driver({{"TagsImportFromExcelDlg", [&](QDialog* d) { Accept(d); }}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Nothing was imported: the worksheet \"Sheet1\" of " + path +
+                                       " holds no rows below its header row."});
+    EXPECT_TRUE(ProjectTags().empty());
 }
 
 TEST_F(TagExchangeJobsTest, ImportsAWorkbookOfASecondWriterWithMappedColumns) {

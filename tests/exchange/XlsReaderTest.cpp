@@ -157,7 +157,9 @@ TEST_F(XlsReaderTest, ShippedWorkbooksGiveTheirCells) {
         {"biff5-formula.xls", "B3", kString + "Hello"},
         {"kinds.xls", "A2", kNoCodepage + "U+1F600"},
         {"kinds.xls", "A3", kString + "caf\xE9"},
-        {"kinds.xls", "A6", kString},
+        // An empty text result in a workbook that no engine calculated (no RECALCID): the
+        // result of a writer that stores none.
+        {"kinds.xls", "A6", std::to_string(SHEET_NO_VALUE) + "/0/"},
         {"kinds.xls", "A8", kString},
         {"kinds.xls", "A9", std::to_string(SHEET_NO_VALUE) + "/0/"},
         {"kinds.xls", "A10", std::to_string(SHEET_NO_VALUE) + "/0/"},

@@ -14,6 +14,8 @@
   odd_sheets.py xlsresults DST     an .xls tag sheet (python3-xlwt) whose INITIAL VALUE cells of
                                    rows 2 and 3 are formulas with stored results: 42, and the
                                    error #DIV/0!
+  odd_sheets.py xlsformulas DST    an .xls tag sheet (python3-xlwt, which stores no formula's
+                                   result) with formulas in E2, F3, D4 and E5
   odd_sheets.py xlskinds DST [1904]  an .xls sheet (python3-xlwt) of every kind of cell, one a
                                    row (column A names it, column B holds it): numbers, dates
                                    of built-in and own formats, booleans, errors, texts (one
@@ -84,6 +86,7 @@ def xls(src, dst):
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
     date = xlwt.easyxf(num_format_str="YYYY-MM-DD")
+    formats = {}  # a number's format, one style each
     for row in openpyxl.load_workbook(src).worksheets[0].iter_rows():
         for cell in row:
             r, c = cell.row - 1, cell.column - 1
@@ -93,8 +96,28 @@ def xls(src, dst):
                 sheet.row(r).set_cell_error(c, cell.value)
             elif isinstance(cell.value, bool):
                 sheet.row(r).set_cell_boolean(c, cell.value)
-            elif cell.is_date:
+            elif cell.is_date and cell.number_format in ("yyyy-mm-dd", "YYYY-MM-DD"):
                 sheet.write(r, c, cell.value, date)
+            elif cell.is_date or (isinstance(cell.value, (int, float)) and
+                                  cell.number_format != "General"):
+                # The number as the workbook holds it, in its format.
+                if cell.number_format not in formats:
+                    style = xlwt.XFStyle()
+                    style.num_format_str = cell.number_format
+                    formats[cell.number_format] = style
+                value = cell.value
+                if cell.is_date:
+                    import datetime
+                    base = datetime.datetime(1899, 12, 30)
+                    if isinstance(value, datetime.timedelta):
+                        value = value.total_seconds() / 86400
+                    elif isinstance(value, datetime.time):
+                        value = (value.hour * 3600 + value.minute * 60 + value.second) / 86400
+                    else:
+                        if not isinstance(value, datetime.datetime):
+                            value = datetime.datetime(value.year, value.month, value.day)
+                        value = (value - base).total_seconds() / 86400
+                sheet.write(r, c, value, formats[cell.number_format])
             else:
                 sheet.write(r, c, cell.value)
     book.save(dst)
@@ -139,6 +162,29 @@ def xls_results(dst):
         data = data[:at] + result + data[at + 8:]
     with open(dst, "wb") as f:
         f.write(data)
+
+
+def xls_formulas(dst):
+    import xlwt
+
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Tags")
+    for c, text in enumerate(["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS",
+                              "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"]):
+        sheet.write(0, c, text)
+    rows = [("F_SUM", "UNSIGNED_INT_16", None, xlwt.Formula("2+3"), "NO"),
+            ("F_YES", "UNSIGNED_INT_16", None, 5, xlwt.Formula('"YES"')),
+            ("F_CHARS", "ASCII_STRING", xlwt.Formula("10*2"), "AB", "NO"),
+            ("F_TEXT", "ASCII_STRING", 10, xlwt.Formula('"AB"&"CD"'), "NO")]
+    for r, (name, kind, chars, value, retentive) in enumerate(rows, 1):
+        sheet.write(r, 0, name)
+        sheet.write(r, 1, kind)
+        if chars is not None:
+            sheet.write(r, 3, chars)
+        sheet.write(r, 4, value)
+        sheet.write(r, 5, retentive)
+        sheet.write(r, 6, "INTERNAL")
+    book.save(dst)  # xlwt stores no formula's result
 
 
 def xls_kinds(dst, date1904):
@@ -228,3 +274,5 @@ elif mode == "xlskinds":
     xls_kinds(path, sys.argv[3:] == ["1904"])
 elif mode == "xlsresults":
     xls_results(path)
+elif mode == "xlsformulas":
+    xls_formulas(path)

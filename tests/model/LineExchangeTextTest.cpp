@@ -1,9 +1,10 @@
-#include "MessageLine.h"
-#include "TagDatabase.h"
 #include "LineExchangeText.h"
+#include "EmbeddedRecord.h"
+#include "MessageLine.h"
 #include "MessageTestSupport.h"
 #include "ModelMessages.h"
 #include "ScriptedPrompter.h"
+#include "TagDatabase.h"
 #include "Vocabulary.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +339,55 @@ TEST(LineExchangeHelpers, ByteSearchAndReplace)
     std::string grow = Bytes({'a', 0, 'a'});
     ReplaceBytes(&grow, "a", Bytes({'a', 0, 'a'}));  // holds the token: replaced once
     EXPECT_EQ(ToInts(grow), ToInts(Bytes({'a', 0, 'a', 0, 'a', 0, 'a'})));
+}
+
+} // namespace
+
+namespace {
+
+// Cases the generated round trips of the message export found: items whose bytes hold the
+// byte of '~' or '<' (an ON and Off text of 120 characters make the count 126, '~'), and two
+// items of one tag with settings of their own. Each line comes back byte for byte.
+TEST_F(LineExchange, ItemsComeBackWholeWhateverTheirBytes) {
+    const auto discrete = [](const std::string& on, const std::string& off) {
+        EmbeddedItem item;
+        item.kind = EMBED_DISCRETE;
+        item.tagIndex = 3;
+        item.onText = on;
+        item.offText = off;
+        return BuildEmbeddedItem(item);
+    };
+    const auto numeric = [](uint8_t digits, uint8_t fill) {
+        EmbeddedItem item;
+        item.kind = EMBED_NUMERIC;
+        item.tagIndex = 4;
+        item.digits = digits;
+        item.fill = fill;
+        return BuildEmbeddedItem(item);
+    };
+    const std::string texts[] = {
+        "a" + discrete(std::string(60, 'R'), std::string(60, 'S')) + "b", // count '~'
+        "a" + discrete(std::string(50, 'R'), std::string(4, 'S')) + "b",  // count '<'
+        "x" + numeric(3, 0) + " y " + numeric(7, 2) + "z",                // one tag twice
+        discrete("ON", "OFF") + numeric(2, 1) + discrete("RUN", "STOP") + "~",
+    };
+    for (const std::string& text : texts) {
+        MessageLine line;
+        line.text = text;
+        std::vector<std::string> cols;
+        std::string code;
+        line.GetCodeString(ProjectTags(), &cols, &code);
+        std::vector<std::string> groups[4];
+        for (size_t k = 0; k < cols.size() / 7 && k < 4; ++k)
+            groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
+        MessageLine back;
+        back.SetFromCodeString(ProjectTags(), code, groups);
+        // A '~' of the text itself comes back as ',' (the exchange text's rule).
+        std::string expected = text;
+        if (!expected.empty() && expected.back() == '~')
+            expected.back() = ',';
+        EXPECT_EQ(ToInts(back.GetText()), ToInts(expected)) << code;
+    }
 }
 
 } // namespace

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include <cmath>
+
+#include <bit>
+
 #include <cstring>
 #include <string>
 
@@ -100,6 +106,16 @@ const ParseCase kParseCases[] = {
     {"empty_text", UNSIGNED_INT_16, 0, "", 0, 0},
     {"thirty_chars", UNSIGNED_INT_16, 0, "000000000000000000000000000001", 0, 0},
     {"twenty_nine_chars", UNSIGNED_INT_16, 0, "00000000000000000000000000001", 3, 1},
+    // A float spelled with thirty characters and more is the number it spells.
+    {"float_of_37_chars", FLOATING_PT_32, 4, "3.14159265358979323846264338327950288", 3,
+     0x40490FDBu},
+    {"float_of_33_chars", FLOATING_PT_32, 4, "0.1000000000000000000000000000001", 3, 0x3DCCCCCDu},
+    // Exponents longer than any number: beyond the range, or a number too small for a float.
+    {"float_long_exponent", FLOATING_PT_32, 4, "1e99999999999999999999", 1, 0},
+    {"float_long_negative_exponent", FLOATING_PT_32, 4, "-1e99999999999999999999", 1, 0},
+    {"float_long_exponent_below_one", FLOATING_PT_32, 4, "1e-99999999999999999999", 3, 0},
+    {"float_exponent_of_2_64_plus_1", FLOATING_PT_32, 4, "1e18446744073709551617", 1, 0},
+    {"float_exponent_of_2_64", FLOATING_PT_32, 4, "5e18446744073709551616", 1, 0},
 };
 
 class ParseValueTest : public ::testing::TestWithParam<ParseCase> {};
@@ -454,4 +470,31 @@ TEST(ValueTypes, ByteSizeOfEachType)
                  {NOTHING, 2},        {77, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(ValueTypeUtilities(c.type).GetByteSize(), c.bytes) << c.type;
+}
+
+// A float's value text reads back as the same float, for every float a tag may hold: six
+// decimals where they keep it ("%f"), else the shortest text that does. Small values and
+// values of more digits than six decimals show were lost before (1e-7 came back 0).
+TEST(ValueTypes, AFloatsTextReadsBackAsTheSameFloat) {
+    const ValueTypeUtilities floats(FLOATING_PT_32);
+    const struct {
+        float value;
+        const char* text;
+    } fixed[] = {
+        {2.5f, "2.500000"}, {1e10f, "10000000000.000000"}, {1e-7f, "1e-07"},     {4e-7f, "4e-07"},
+        {6e-7f, "6e-07"},   {3.14159265f, "3.1415927"},    {-0.0f, "-0.000000"}, {1e-45f, "1e-45"}};
+    for (const auto& c : fixed) {
+        EXPECT_EQ(floats.FormatValue(std::bit_cast<uint32_t>(c.value)), c.text);
+    }
+    std::mt19937 rng(9305);
+    for (int k = 0; k < 20000; ++k) {
+        const uint32_t bits = rng();
+        const float value = std::bit_cast<float>(bits);
+        if (!std::isfinite(value) || value < -1e10f || value > 1e10f)
+            continue;
+        const std::string text = floats.FormatValue(bits);
+        uint32_t back = 0;
+        ASSERT_EQ(floats.ParseValue(text, &back), PARSE_OK) << text;
+        EXPECT_EQ(back, bits) << text;
+    }
 }

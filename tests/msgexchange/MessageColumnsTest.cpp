@@ -9,6 +9,7 @@
 #include "ImportColumnForms.h"
 #include "Vocabulary.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -23,6 +24,9 @@ struct WalkRow {
     ColumnForm form;
     std::vector<std::string> cells;
     uint16_t number = 0; // the message the row makes when it lands
+    // The column is one the line reads only when another holds YES, and that one holds NO:
+    // the row lands whatever the cell holds, a cell the column does not take with a notice.
+    bool gateOff = false;
 };
 
 class MessageColumns : public MessageExchangeTest {
@@ -73,46 +77,75 @@ protected:
     // makes: they are walked with the forms that keep them so (IdentityForms). An item's cells
     // are read only for an item of the line's text: the settings of the active line's numeric
     // item and the ON and Off texts of its discrete item are walked.
-    static std::vector<WalkRow> Rows(int kind, bool newModel) {
+    using FormsOf = std::function<std::vector<ColumnForm>(const IMPORT_COLUMN&, const ROW_VALUES&)>;
+    static std::vector<WalkRow> Rows(int kind, bool newModel,
+                                     const FormsOf& formsOf = FormsOfColumn) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
         const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
         const std::vector<std::string> base = BaseRow(kind, newModel);
         std::vector<WalkRow> rows;
         // The numbers the number column's own forms land as are left to them.
         std::set<int> reserved;
-        for (const ColumnForm& form : FormsOfColumn(table[0], ROW_VALUES()))
+        const std::vector<ColumnForm> numberForms = formsOf(table[0], ROW_VALUES());
+        for (const ColumnForm& form : numberForms)
             if (form.lands)
                 reserved.insert(std::stoi(form.value));
         int next = 10;
         const auto add = [&](size_t column, int type, const std::vector<ColumnForm>& forms) {
             ROW_VALUES values;
             values.dataType = type;
+            const size_t gate = table[column].readWhenYes;
             for (const ColumnForm& form : forms) {
-                WalkRow row;
-                row.column = column;
-                row.values = values;
-                row.form = form;
-                row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name;
-                row.cells = base;
-                while (reserved.count(++next))
-                    ;
-                row.number = uint16_t(next);
-                row.cells[0] = std::to_string(row.number);
-                if (type >= 0) {
-                    row.cells[2] = TriggerOf(uint32_t(type));
-                    row.cells[3] = "In Range";
-                    row.cells[4] = row.cells[5] = "0";
+                for (const bool gateOff : {false, true}) {
+                    // Not read, the forms the column refuses are left out with a notice: the others
+                    // land as they do where the column is read.
+                    // (An error value and a NUL are refused as cells, read or not: once is
+                    // enough.)
+                    if (gateOff && (gate == 0 || form.lands || form.name == "an error" ||
+                                    form.name == "a NUL"))
+                        continue;
+                    WalkRow row;
+                    row.column = column;
+                    row.values = values;
+                    row.form = form;
+                    row.gateOff = gateOff;
+                    row.what = table[column].header + " / " + std::to_string(type) + " / " +
+                               form.name + (gateOff ? " / " + table[gate - 1].header + " NO" : "");
+                    row.cells = base;
+                    // The column is read where the line's rule reads it.
+                    if (gate != 0)
+                        row.cells[gate - 1] = gateOff ? "NO" : "YES";
+                    // Numbers go round within the list's range: the walk imports the rows of
+                    // each round apart.
+                    const int last = kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
+                    do {
+                        if (++next > last)
+                            next = 10;
+                    } while (reserved.count(next));
+                    row.number = uint16_t(next);
+                    row.cells[0] = std::to_string(row.number);
+                    if (type >= 0) {
+                        row.cells[2] = TriggerOf(uint32_t(type));
+                        row.cells[3] = "In Range";
+                        row.cells[4] = row.cells[5] = "0";
+                    }
+                    row.cells[column] = form.csv;
+                    // An item's ON and Off texts share its bound: the other is left empty.
+                    const std::string& header = table[column].header;
+                    if (header.ends_with("ON text"))
+                        row.cells[column + 1].clear();
+                    else if (header.ends_with("Off Text"))
+                        row.cells[column - 1].clear();
+                    if (column == 0 && form.lands)
+                        row.number = uint16_t(std::stoi(form.value));
+                    rows.push_back(row);
                 }
-                row.cells[column] = form.csv;
-                if (column == 0 && form.lands)
-                    row.number = uint16_t(std::stoi(form.value));
-                rows.push_back(row);
             }
         };
         const auto forms = [&](size_t column, int type) {
             ROW_VALUES values;
             values.dataType = type;
-            return FormsOfColumn(table[column], values);
+            return formsOf(table[column], values);
         };
         constexpr size_t kItemColumns = 7;
         for (size_t column = 0; column < itemsFrom + 2 * kItemColumns; ++column) {
@@ -134,7 +167,8 @@ protected:
                 for (int type = SIGNED_INT_8; type <= int(FLOATING_PT_32); ++type)
                     add(column, type, forms(column, type));
             } else {
-                add(column, ROW_VALUES::kValuesAnyText, forms(column, ROW_VALUES::kValuesAnyText));
+                add(column, ROW_VALUES::kValuesAnyText,
+                    column == 0 ? numberForms : forms(column, ROW_VALUES::kValuesAnyText));
             }
         }
         return rows;
@@ -165,6 +199,16 @@ protected:
             const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
             const std::string line = column_forms::LogLineStartingWith(
                 log, "Row " + std::to_string(sheetRow) + " (message ");
+            // An error value and a NUL are refused as cells, before any column reads them.
+            const bool refusedAsCell = row.form.name == "an error" || row.form.name == "a NUL";
+            if (row.gateOff && !row.form.lands && !refusedAsCell) {
+                // Not read: the row lands, and a notice names the cell left out.
+                EXPECT_TRUE(copied.Contains(row.number)) << line;
+                const std::string notice = column_forms::LogLineStartingWith(
+                    log, "Notice: row " + std::to_string(sheetRow) + " (message ");
+                EXPECT_NE(notice.find("the cell " + cell + " "), std::string::npos) << log;
+                continue;
+            }
             if (!row.form.lands) {
                 if (row.column != 0)
                     EXPECT_FALSE(copied.Contains(row.number));
@@ -174,8 +218,13 @@ protected:
             ASSERT_TRUE(copied.Contains(row.number)) << line;
             util.BuildRow(copied.GetByNumber(row.number));
             const std::string landed = util.Cells()[row.column];
-            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column], row.values,
-                                        landed, row.form.value))
+            // A line's text writes its commas as '~' (the exchange text's rule).
+            std::string written = row.form.value;
+            const std::string& header = MessageImportColumns(kind, newModel)[row.column].header;
+            if (header == "AM Text" || header == "IAM Text")
+                std::replace(written.begin(), written.end(), ',', '~');
+            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column],
+                                        row.values, landed, written))
                 << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
             EXPECT_EQ(line.find("the cell " + cell + " "), std::string::npos) << line;
         }
@@ -189,6 +238,28 @@ protected:
             refusedIn[row.column] += row.form.lands ? 0 : 1;
         for (const auto& [column, refusals] : refusedIn)
             EXPECT_GE(refusals, 3) << column;
+        Walk(kind, newModel, rows);
+    }
+
+    // The rows in imports of their own wherever their numbers go round, so that each row of
+    // one import makes a message of its own number.
+    void Walk(int kind, bool newModel, const std::vector<WalkRow>& rows) {
+        std::vector<WalkRow> part;
+        std::set<uint16_t> numbers;
+        for (const WalkRow& row : rows) {
+            if (row.column != 0 && !numbers.insert(row.number).second) {
+                WalkPart(kind, newModel, part);
+                part.clear();
+                numbers = {row.number};
+            }
+            part.push_back(row);
+        }
+        WalkPart(kind, newModel, part);
+    }
+
+    // The rows on every road: the comma-delimited file, and .xlsx and .xls workbooks.
+    void WalkPart(int kind, bool newModel, const std::vector<WalkRow>& rows) {
+        g_byDeviceType = newModel ? 208 : 14;
         const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(newModel)
                                                            : MessageSheetHeader(newModel);
         std::string csv = ExportedCsvLine(header);
@@ -226,6 +297,31 @@ TEST_F(MessageColumns, EveryFormInEveryMessageColumnLandsAsWrittenOrRefusesItsRo
     }
 }
 
+// Cells drawn at random from what each column takes, in message and power-up rows of both
+// models: on every road each lands as the sheet shows it (a number column: as the number the
+// sheet computes with), or its row is refused naming it; a cell the row's rule does not read
+// lands with a notice.
+TEST_F(MessageColumns, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCell) {
+    const uint64_t seed = generated::Seed(9304);
+    size_t cases = 0;
+    for (const int kind : {0, 1}) {
+        for (const bool newModel : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " (LUMICADE_TEST_SEED), kind " +
+                         std::to_string(kind) + (newModel ? ", newer models" : ", older models"));
+            generated::Values values(seed + uint64_t(kind * 2 + (newModel ? 1 : 0)));
+            const std::vector<WalkRow> rows = Rows(
+                kind, newModel,
+                [&values](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
+                    return column_forms::GeneratedForms(column, taken, values, 4);
+                });
+            Walk(kind, newModel, rows);
+            for (const WalkRow& row : rows)
+                cases += 1 + (row.form.onCsv ? 1 : 0) + (row.form.onXls ? 1 : 0);
+        }
+    }
+    std::printf("message cells: %zu generated cases\n", cases);
+}
+
 TEST_F(MessageColumns, EveryFormInEveryPowerUpColumnLandsAsWrittenOrRefusesItsRowByCell) {
     for (const bool newModel : {false, true}) {
         SCOPED_TRACE(newModel ? "newer models" : "older models");
@@ -241,13 +337,7 @@ TEST_F(MessageColumns, TheConditionFollowsTheTriggerAndAnUnknownGroupIsTold) {
     g_byDeviceType = 208;
     const auto row = [](int number, const char* tag, const char* condition, const char* group,
                         const char* toSlaves = "YES") {
-        Message m;
-        m.number = uint16_t(number);
-        m.triggerTag = kRun;
-        MessageExchange util(theApp.Project());
-        util.SetNewModel(true);
-        util.BuildRow(m);
-        std::vector<std::string> cells = util.Cells();
+        std::vector<std::string> cells = RunRow(number);
         cells[2] = tag;
         cells[3] = condition;
         cells[4] = "1";

@@ -17,24 +17,6 @@ const std::string kHere = MSGEXCHANGE_TEST_DIR;
 
 class MessageExchangeBytes : public MessageExchangeTest {
 protected:
-    void Export(bool excel, int kind, const std::string& path) {
-        m_paths.push_back(path);
-        MessageExchange util(theApp.Project());
-        util.ExportMessages(excel, nullptr, kind);
-    }
-    // The import, its messages placed in the list in place of what it held; the text of the
-    // log viewer when it showed.
-    std::string Import(bool excel, int kind, const std::string& path) {
-        m_paths.push_back(path);
-        std::string log;
-        TakeNextLog(&log);
-        MessageExchange util(theApp.Project());
-        util.ImportMessages(excel, nullptr, kind, [&] {
-            theApp.Project().MessagesOfKind(kind).RemoveAll();
-            return Paste(kind);
-        });
-        return log;
-    }
     // The bytes of a workbook's parts but its creation time.
     static std::string Digest(const std::string& path) {
         QProcess tool;
@@ -85,7 +67,7 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
             theApp.CopiedList(kind).RemoveAll();
             // A workbook's rows whose texts hold bytes 0x80 to 0xFF each give a notice (the
             // marquee shows them otherwise); no row is refused.
-            const std::string log = Import(excel, kind, first);
+            const std::string log = ImportAndPaste(excel, kind, first);
             if (excel) {
                 EXPECT_EQ(log.rfind("Read the worksheet ", 0), 0u) << log;
                 EXPECT_EQ(log.find("Error"), std::string::npos) << log;
@@ -114,12 +96,14 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
     ASSERT_TRUE(ReadWholeFile(kHere + "../fuzz/corpus/spreadsheet/xlsx-number-fraction", bytes));
     const std::string path = Path("fraction.xlsx");
     ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(1)));
-    EXPECT_EQ(Import(true, 0, path),
-              "Read the worksheet \"Messages\" of " + path + ".\r\n"
-              "Error # 1: Row 2 (message 1.5): the cell A2 holds 1.5, a fraction, but the column "
-              "takes whole numbers from 1 to 65000. \r\n"
-              "Error # 2: Row 3 (message 65000.4): the cell A3 holds 65000.4, but the column "
-              "takes whole numbers from 1 to 65000. \r\n");
+    EXPECT_EQ(
+        ImportAndPaste(true, 0, path),
+        "Read the worksheet \"Messages\" of " + path +
+            ".\r\n"
+            "Error # 1: Row 2 (message 1.5): the cell A2 holds 1.5, a fraction, but the column "
+            "takes whole numbers from 1 to 65000. \r\n"
+            "Error # 2: Row 3 (message 65000.4): the cell A3 holds 65000.4, but the column "
+            "takes whole numbers from 1 to 65000. \r\n");
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
@@ -161,7 +145,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         const std::string path = Path(f.name);
         ASSERT_TRUE(WriteFileAtomic(path, f.bytes));
         theApp.CopiedList(0).RemoveAll();
-        EXPECT_EQ(Import(false, 0, path), f.log);
+        EXPECT_EQ(ImportAndPaste(false, 0, path), f.log);
         ASSERT_EQ(theApp.Project().Messages().GetCount(), int(lines.size()));
         for (size_t i = 0; i < lines.size(); ++i)
             EXPECT_EQ(theApp.Project().Messages().GetByNumber(uint16_t(i + 1)).activeLine.text,
@@ -198,7 +182,7 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
                                               row(802, "good row", false) +
                                               row(803, "screen 12\"", false)));
         theApp.CopiedList(0).RemoveAll();
-        const std::string log = Import(false, 0, path);
+        const std::string log = ImportAndPaste(false, 0, path);
         MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "good row");
         EXPECT_EQ(list.GetByNumber(803).activeLine.text, "screen 12\"");
@@ -236,7 +220,7 @@ TEST_F(MessageExchangeBytes, EmptyLinesAreRefusedRowsHoweverMany) {
         const std::string path = Path("empty-lines.csv");
         ASSERT_TRUE(WriteFileAtomic(path, header + line(801) + lines + line(802)));
         theApp.CopiedList(0).RemoveAll();
-        logs[empty] = Import(false, 0, path);
+        logs[empty] = ImportAndPaste(false, 0, path);
         MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetCount(), 2);
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "TEXT");
@@ -285,7 +269,7 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
                                               "2,0,NOPE,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,"
                                               "YES,NO,x" + std::string(29, ',') + "\r\n"));
         theApp.CopiedList(0).RemoveAll();
-        const std::string log = Import(false, 0, path);
+        const std::string log = ImportAndPaste(false, 0, path);
         EXPECT_EQ(log.substr(0, log.find("\r\n")), "The file was read as " + c.encoding + ".");
         ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
         EXPECT_EQ(theApp.Project().Messages().GetByNumber(1).activeLine.text, c.read);
@@ -305,8 +289,9 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
     const std::string path = Path("marked.csv");
     ASSERT_TRUE(WriteFileAtomic(path, marked));
     theApp.CopiedList(0).RemoveAll();
-    EXPECT_EQ(Import(false, 0, path), "The file was read as UTF-8.\r\n"
-                                      "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
+    EXPECT_EQ(ImportAndPaste(false, 0, path),
+              "The file was read as UTF-8.\r\n"
+              "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(theApp.Project().Messages().GetByNumber(2).activeLine.text, "ok");
 }

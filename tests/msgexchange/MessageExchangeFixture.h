@@ -160,6 +160,38 @@ protected:
     std::string Path(const std::string& name) const {
         return m_dir.filePath(QString::fromStdString(name)).toStdString();
     }
+    // The export of list `kind` to `path` (a workbook or a comma-delimited file).
+    void Export(bool excel, int kind, const std::string& path) {
+        m_paths.push_back(path);
+        MessageExchange util(theApp.Project());
+        util.ExportMessages(excel, nullptr, kind);
+    }
+    // The import of `path` into list `kind`, its messages placed in the list in place of what
+    // it held; the text of the log viewer when it showed.
+    std::string ImportAndPaste(bool excel, int kind, const std::string& path) {
+        m_paths.push_back(path);
+        std::string log;
+        TakeNextLog(&log);
+        MessageExchange util(theApp.Project());
+        util.ImportMessages(excel, nullptr, kind, [&] {
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
+            return Paste(kind);
+        });
+        return log;
+    }
+    // The cells the export writes for message `number` triggered by RUN, on the newer models
+    // (every column of the table, the empty ones too).
+    static std::vector<std::string> RunRow(int number) {
+        Message m;
+        m.number = uint16_t(number);
+        m.triggerTag = kRun;
+        MessageExchange util(theApp.Project());
+        util.SetNewModel(true);
+        util.BuildRow(m);
+        std::vector<std::string> cells = util.Cells();
+        cells.resize(MessageSheetHeader(true).size());
+        return cells;
+    }
     // When the log viewer shows next, its text goes to *log and it is closed.
     static void TakeNextLog(std::string* log) {
         QTimer::singleShot(0, [log] {

@@ -365,8 +365,11 @@ TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
         {"rows over several pieces, every kind of line end", many(3 * kMaxCsvLineBytes, ""), false},
         {"a character beyond U+00FF only in the last piece",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",9\r\n"), true},
+        // A stray byte as many as the UTF-8 characters: UTF-8, the stray byte's line refused.
         {"the same, and a byte that is no UTF-8 after it",
-         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), false},
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), true},
+        {"the same, and two bytes that are no UTF-8 after it",
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\xFE\r\n"), false},
         {"the byte-order mark", "\xEF\xBB\xBFh1,h2\r\n" + euro + ",\xC3\xA9\r\n", true},
         {"a line longer than any row, between two rows",
          "h1,h2,h3\r\n1,2,3\r\n" + std::string(kMaxCsvLineBytes + 1, 'x') + "\r\n4,5,6\r\n", false},
@@ -474,10 +477,9 @@ TEST(CsvRows, EmptyLinesTakenAsARunAreTheRowsTheyAre) {
     EXPECT_EQ(end, file.size());
 }
 
-// A quoted cell that closes only beyond the longest line a row may take makes its lines one
+// A quoted cell that closes only beyond the longest text a cell may take makes its lines one
 // row that is refused as too long, passed over whole: the row after it is read, on its line.
-// Where the closing quote does not end the cell, or none comes, or the row is not longer than
-// a row may be, its lines are rows as they are.
+// Where the closing quote does not end the cell, or none comes, its lines are rows as they are.
 TEST(CsvRows, AQuotedCellLongerThanAnyRowIsOneRowPassedOver) {
     using P = CsvRowReader::Problem;
     const std::string line(kMaxCsvLineBytes / 4, 'A');
@@ -485,6 +487,12 @@ TEST(CsvRows, AQuotedCellLongerThanAnyRowIsOneRowPassedOver) {
     for (int k = 0; k < 6; ++k)
         cell += line + (k % 2 ? "\n" : "\r\n");
     const std::string head = "h1,h2,h3\r\n1,2,3\r\n";
+    // A text of short lines, as an export writes a cell with line breaks: longer than any
+    // cell, far shorter than the longest row.
+    constexpr int kShortLines = 90000;
+    std::string shortLines;
+    for (int k = 0; k < kShortLines; ++k)
+        shortLines += "A\r\n";
     const struct {
         const char* what;
         std::string file;
@@ -509,9 +517,14 @@ TEST(CsvRows, AQuotedCellLongerThanAnyRowIsOneRowPassedOver) {
          {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "\"" + line, P::None},
           {4, line, P::None}, {5, line, P::None}, {6, line, P::None}, {7, line, P::None},
           {8, line, P::None}, {9, "4,5,6", P::None}}},
-        {"a row no longer than a row may be", head + "\"" + line + "\r\n" + line + "\"\r\n4,5,6",
-         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "\"" + line, P::None},
-          {4, line + "\"", P::None}, {5, "4,5,6", P::None}}},
+        {"a cell longer than a cell may be, in a row shorter than a row may be",
+         head + "\"" + line + "\r\n" + line + "\"\r\n4,5,6",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong},
+          {5, "4,5,6", P::None}}},
+        {"a cell of many short lines, longer than a cell may be",
+         head + "\"" + shortLines + "\",,\r\n4,5,6\r\n",
+         {{1, "h1,h2,h3", P::None}, {2, "1,2,3", P::None}, {3, "", P::TooLong},
+          {3 + kShortLines + 1, "4,5,6", P::None}}},
     };
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/long.csv";

@@ -158,8 +158,9 @@ TEST_F(MessageSheetCells, EachCellGivesItsValueOrALineThatNamesIt) {
     }
 }
 
-// With another sheet placed first, that sheet is read, and the log says which it was.
-TEST_F(MessageSheetCells, TheLogNamesTheSheetRead) {
+// With another sheet placed first, that sheet is read: it holds no table, and nothing is
+// imported; the message names the sheet and its first cell that is not the table's header.
+TEST_F(MessageSheetCells, TheSheetReadIsNamed) {
     const std::string path = Path("two.xlsx");
     Write(path,
           [](lxw_workbook* b, lxw_worksheet*) {
@@ -168,8 +169,13 @@ TEST_F(MessageSheetCells, TheLogNamesTheSheetRead) {
               worksheet_write_string(notes, 1, 0, "see the next sheet", nullptr);
           },
           -1, nullptr);
-    EXPECT_EQ(Import(path), "Read the worksheet \"Notes\" of " + path +
-                                ".\r\nError # 1: Not a valid Message Type \r\n");
+    EXPECT_EQ(Import(path), "");
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{
+                  "Nothing was imported: row 1 of the worksheet \"Notes\" of " + path +
+                  " is not the header of the table: the cell A1 holds the header \"Notes\", where "
+                  "the table has \"Message Number\". The import reads each column under the "
+                  "header the table gives it."});
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 

@@ -146,9 +146,10 @@ TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
     const std::string path = Path("a1.xlsx");
     RunTool(kHere + "message_sheets.py", {"a1", QString::fromStdString(path)});
     Import(1, path);
+    // Not "Successfully imported 0": the sheet read is named, and that it holds no rows.
     EXPECT_EQ(m_prompter.Texts(),
-              (std::vector<std::string>{"Successfully imported 0 Power-up Message(s) from file: " +
-                                        path + "."}));
+              (std::vector<std::string>{"Nothing was imported: the worksheet \"Sheet\" of " + path +
+                                        " holds no rows below its header row."}));
     EXPECT_EQ(theApp.CopiedList(1).GetCount(), 0);
 }
 

@@ -1,0 +1,238 @@
+// Rows of the tag import that went around the column table's rule: each lands as the sheet
+// shows it or the log names its row and why.
+#include "CsvText.h"
+#include "SheetFixtures.h"
+#include "TagExchange.h"
+#include "TagExchangeFixture.h"
+#include "TagImportJob.h"
+#include "Workbook.h"
+
+#include <QTemporaryDir>
+
+#include <bit>
+
+namespace {
+
+const std::string kHere = EXCHANGE_TEST_DIR;
+
+class TagImportRules : public TagExchangeTest {
+protected:
+    TAG_IMPORT_RESULT Csv(const std::string& text, bool firstRowIsHeader = true) {
+        TAG_CSV_IMPORT options;
+        options.kind = "Tag";
+        options.firstRowIsHeader = firstRowIsHeader;
+        return TagImportJob(ProjectTags()).ImportCsv(text, options, {});
+    }
+    static float InitialFloat(const Tag* tag) {
+        uint32_t bits = 0;
+        for (int k = 3; k >= 0; --k)
+            bits = (bits << 8) | tag->initialValue[size_t(k)];
+        return std::bit_cast<float>(bits);
+    }
+    QTemporaryDir m_dir;
+};
+
+// A float spelled with thirty characters and more keeps its value and its retentive flag.
+TEST_F(TagImportRules, ALongSpellingOfAFloatIsTheFloat) {
+    const TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() +
+            "PI_LONG,FLOATING_PT_32,,,3.14159265358979323846264338327950288,YES,INTERNAL,\r\n"
+            "TENTH_LONG,FLOATING_PT_32,,,0.1000000000000000000000000000001,YES,INTERNAL,\r\n");
+    EXPECT_EQ(result.log, "");
+    for (const auto& [name, value] :
+         {std::pair{"PI_LONG", 3.14159265358979f}, std::pair{"TENTH_LONG", 0.1f}}) {
+        const Tag* tag = Find(name);
+        ASSERT_NE(tag, nullptr) << name;
+        EXPECT_EQ(tag->hasInitialValue, 1) << name;
+        EXPECT_EQ(tag->retentive, 1) << name;
+        EXPECT_EQ(InitialFloat(tag), value) << name;
+    }
+}
+
+// A first row said to be the header that is a tag row is read as one, and the log says so;
+// a header of other names is still the header.
+TEST_F(TagImportRules, AFirstRowThatIsATagRowIsNotLost) {
+    TAG_IMPORT_RESULT result = Csv("FIRST,UNSIGNED_INT_16,,,1,NO,INTERNAL,\r\n"
+                                   "SECOND,UNSIGNED_INT_16,,,2,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log, "Notice: row 1 is read as a tag row, not as the header: the cell B1 "
+                          "holds the data type UNSIGNED_INT_16.\r\n\r\n");
+    EXPECT_EQ(result.rows, 2u);
+    EXPECT_NE(Find("FIRST"), nullptr);
+    EXPECT_NE(Find("SECOND"), nullptr);
+    ProjectTags().clear();
+    result = Csv("Name,Type,Address,Chars,Initial,Retentive,Kind,Write\r\n"
+                 "THIRD,UNSIGNED_INT_16,,,3,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log, "");
+    EXPECT_EQ(result.rows, 1u);
+    EXPECT_EQ(Find("NAME"), nullptr);
+    EXPECT_NE(Find("THIRD"), nullptr);
+}
+
+// The kinds PLC1 and PLC2 are both taken; a PLC 2 row whose address PLC 2 refuses, or that
+// finds no PLC 2 selected, lands on PLC 1 with a line that says so.
+TEST_F(TagImportRules, ARowForPlc2ThatLandsOnPlc1IsTold) {
+    const std::string csv = TagCsvHeaderLine() + "T_G,UNSIGNED_INT_16,A40001, ,,,PLC1,\r\n"
+                                                 "ON_PLC2,UNSIGNED_INT_16,A1,,1,NO,2,\r\n"
+                                                 "ON_PLC2_OK,UNSIGNED_INT_16,B1,,1,NO,PLC2,\r\n";
+    TAG_IMPORT_RESULT result = Csv(csv);
+    EXPECT_EQ(result.log, "Notice: row 3: the address A1 is not one PLC 2 takes; the tag is made "
+                          "on PLC 1.\r\n\r\n");
+    EXPECT_EQ(Find("T_G")->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(Find("ON_PLC2")->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(Find("ON_PLC2_OK")->kind, uint32_t(TAG_KIND_PLC2));
+    ProjectTags().clear();
+    m_plcs.selected = 1;
+    result = Csv(TagCsvHeaderLine() + "ON_PLC2,UNSIGNED_INT_16,A1,,1,NO,PLC2,\r\n");
+    EXPECT_EQ(result.log, "Notice: row 2: the address A1 is not one PLC 2 takes (no PLC 2 is "
+                          "selected); the tag is made on PLC 1.\r\n\r\n");
+    EXPECT_EQ(Find("ON_PLC2")->kind, uint32_t(TAG_KIND_PLC1));
+}
+
+// A row without a name is refused naming its row and cell.
+TEST_F(TagImportRules, ARowWithoutANameNamesItsCell) {
+    const TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() + ",UNSIGNED_INT_16,,,1,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log,
+              "1  Row 2 is not imported: the cell A2 is empty: Tag Name is Empty.\r\n\r\n\r\n");
+    EXPECT_TRUE(ProjectTags().empty());
+}
+
+// One byte that is not UTF-8 in a file of UTF-8: the file is read as UTF-8 (the accents of
+// the other rows as written), and the row with the byte is refused naming it. A file of
+// Windows-1252 whose bytes spell a UTF-8 character as well is read as Windows-1252, and the log
+// says so and which line decided, even when it has nothing else to say.
+TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
+    TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() + "CAF1,ASCII_STRING,,10,caf\xC3\xA9,NO,INTERNAL,\r\n"
+                                 "CAF2,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n"
+                                 "CAF3,ASCII_STRING,,10,d\xC3\xA9j\xC3\xA0,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log, "The file was read as UTF-8.\r\n\r\n1  Line 3 is not imported: the file "
+                          "is read as UTF-8, and the line holds the byte 0xE9, which is not "
+                          "UTF-8.\r\n\r\n\r\n");
+    EXPECT_EQ(Find("CAF1")->initialText, "caf\xE9");
+    EXPECT_EQ(Find("CAF2"), nullptr);
+    EXPECT_EQ(Find("CAF3")->initialText, "d\xE9j\xE0");
+    ProjectTags().clear();
+    result = Csv(TagCsvHeaderLine() + "A1,ASCII_STRING,,10,\xC3\xA9,NO,INTERNAL,\r\n"
+                                      "A2,ASCII_STRING,,10,\xE9t\xE9,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log, "The file was read as Windows-1252, though it holds UTF-8 characters "
+                          "too: line 3 holds the byte 0xE9, which is not UTF-8. Characters beyond "
+                          "ASCII may show otherwise than in the program that wrote the file."
+                          "\r\n\r\n");
+    EXPECT_EQ(Find("A1")->initialText, "\xC3\xA9");
+    EXPECT_EQ(Find("A2")->initialText, "\xE9t\xE9");
+}
+
+// The export of texts that also spell UTF-8 ("Ã©" in Windows-1252) comes back as written: the
+// file is UTF-8 behind its byte-order mark; a file of ASCII alone is as it was.
+TEST_F(TagImportRules, TheExportOfTextsThatSpellUtf8ComesBack) {
+    EXPECT_EQ(CsvFileBytes("A,B\r\n"), "A,B\r\n");
+    EXPECT_EQ(CsvFileBytes("\xC3\xA9\r\n"), "\xEF\xBB\xBF\xC3\x83\xC2\xA9\r\n");
+    EXPECT_EQ(
+        Csv(CsvFileBytes(TagCsvHeaderLine() + "S,ASCII_STRING,,10,\xC3\xA9,NO,INTERNAL,\r\n")).log,
+        "");
+    EXPECT_EQ(Find("S")->initialText, "\xC3\xA9");
+}
+
+// .xls formulas whose results the file does not carry (as a writer that never calculates
+// stores them) refuse their rows naming the cells, as on the .xlsx road.
+TEST_F(TagImportRules, XlsFormulasWithoutResultsAreRefusedByCell) {
+    const std::string xls = m_dir.filePath("formulas.xls").toStdString();
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kHere + "odd_sheets.py"), "xlsformulas",
+                                    QString::fromStdString(xls)});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    const std::string log = ImportWorkbook(xls);
+    for (const char* cell : {"E2", "F3", "D4", "E5"})
+        EXPECT_NE(log.find(std::string("the cell ") + cell +
+                           " holds a formula whose result the file does not carry"),
+                  std::string::npos)
+            << cell << "\n"
+            << log;
+    EXPECT_TRUE(ProjectTags().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A text column takes the text a number cell's format shows, on .xlsx and .xls alike (a string
+// tag's initial value, one format a row); a format the import cannot show refuses its row,
+// naming the cell and the format. A number column takes the number itself.
+TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
+    const struct {
+        std::string format;
+        double number;
+        std::string shown; // "" : the row is refused naming the cell and the format
+    } cases[] = {
+        {"0", 2.5, "3"},
+        {"0%", 0.5, "50%"},
+        {"$#,##0.00", 5, "$5.00"},
+        {"#,##0", 1000, "1,000"},
+        {"00000", 5, "00005"},
+        {"mm/dd/yyyy", 45366, "03/15/2024"},
+        {"dd.mm.yyyy", 45366, "15.03.2024"},
+        {"hh:mm", 0.3541666666666667, "08:30"},
+        {"", 0.1 + 0.2, "0.3"},
+        {"0.00", 3.14159, "3.14"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"0\" kg\"", 7, "7 kg"},
+        {"#,##0_);(#,##0)", -1234, "(1,234)"},
+        {"#,##0.00", -1234.5, "-1,234.50"},
+        {"0.0%", 0.1234, "12.3%"},
+        {"d-mmm-yy", 45366, "15-Mar-24"},
+        {"h:mm AM/PM", 0.75, "6:00 PM"},
+        {"[h]:mm:ss", 1.5, "36:00:00"},
+        {"# ?/?", 0.5, ""},
+        {"[>100]0;0", 5, ""},
+    };
+    std::vector<std::vector<SheetCell>> rows;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SheetCell value{"", cases[k].number, true, SheetCell::PLAIN, cases[k].format};
+        rows.push_back({{"S" + std::to_string(k), 0, false, SheetCell::PLAIN},
+                        {"ASCII_STRING", 0, false, SheetCell::PLAIN},
+                        {},
+                        {"20", 0, false, SheetCell::PLAIN},
+                        value});
+    }
+    // The number itself in a number column, whatever its format.
+    rows.push_back({{"N_SHOWN", 0, false, SheetCell::PLAIN},
+                    {"UNSIGNED_INT_16", 0, false, SheetCell::PLAIN},
+                    {},
+                    {},
+                    {"", 1234, true, SheetCell::PLAIN, "$#,##0.00"}});
+    const std::string xlsx = m_dir.filePath("formats.xlsx").toStdString();
+    const std::string xls = m_dir.filePath("formats.xls").toStdString();
+    WriteSheetXlsx(
+        xlsx,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        rows);
+    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+    for (const std::string& path : {xlsx, xls}) {
+        SCOPED_TRACE(path);
+        ProjectTags().clear();
+        const std::string log = ImportWorkbook(path);
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].format);
+            const Tag* tag = Find("S" + std::to_string(k));
+            const std::string cell = "E" + std::to_string(k + 2);
+            if (cases[k].shown.empty()) {
+                EXPECT_EQ(tag, nullptr);
+                EXPECT_NE(log.find("the cell " + cell + " holds "), std::string::npos) << log;
+                EXPECT_NE(log.find("in the number format \"" + cases[k].format + "\""),
+                          std::string::npos)
+                    << log;
+                continue;
+            }
+            ASSERT_NE(tag, nullptr) << log;
+            EXPECT_EQ(tag->initialText, cases[k].shown);
+        }
+        const Tag* number = Find("N_SHOWN");
+        ASSERT_NE(number, nullptr) << log;
+        EXPECT_EQ(number->initialValue[0] | (number->initialValue[1] << 8), 1234);
+    }
+}
+
+} // namespace
