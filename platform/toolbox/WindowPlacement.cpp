@@ -453,12 +453,13 @@ bool StandsWhereItWasPut(const QWidget* window) {
            (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
 }
 
-// Where a window whose frame is `frame` and whose controls are `controls` goes among `others`:
-// the place of `room` nearest its own where it keeps `gap` pixels off each of them; where the
-// room has none, the place where they hide the least of its controls, then of it. `clear` tells
+// Where a window whose frame is `frame`, whose buttons are `buttons` and whose other controls
+// are `controls` goes among `others`: the place of `room` nearest its own where it keeps `gap`
+// pixels off each of them; where the room has none, the place where they hide the least of its
+// buttons (its OK and Cancel stay usable), then of its controls, then of it. `clear` tells
 // whether the place keeps off them all.
-QPoint PlaceAmong(const QRect& frame, const QRegion& controls, const std::vector<QRect>& others,
-                  const QRect& room, int gap, bool& clear) {
+QPoint PlaceAmong(const QRect& frame, const QRegion& buttons, const QRegion& controls,
+                  const std::vector<QRect>& others, const QRect& room, int gap, bool& clear) {
     const QSize size = frame.size();
     std::vector<int> xs{frame.left(), room.left(), room.right() + 1 - size.width()};
     std::vector<int> ys{frame.top(), room.top(), room.bottom() + 1 - size.height()};
@@ -476,9 +477,9 @@ QPoint PlaceAmong(const QRect& frame, const QRegion& controls, const std::vector
             area += Area(r);
         return area;
     };
-    using Score = std::tuple<bool, long long, long long, long long>;
+    using Score = std::tuple<bool, long long, long long, long long, long long>;
     QPoint best = frame.topLeft();
-    Score bestScore{true, hidden(controls), hidden(frame), 0};
+    Score bestScore{true, hidden(buttons), hidden(controls), hidden(frame), 0};
     for (const int y : ys)
         for (const int x : xs) {
             const QRect at(QPoint(x, y), size);
@@ -488,7 +489,8 @@ QPoint PlaceAmong(const QRect& frame, const QRegion& controls, const std::vector
                 return r.adjusted(-gap, -gap, gap, gap).intersects(at);
             });
             const QPoint d = at.topLeft() - frame.topLeft();
-            const Score score{!apart, hidden(controls.translated(d)), hidden(at),
+            const Score score{!apart, hidden(buttons.translated(d)), hidden(controls.translated(d)),
+                              hidden(at),
                               static_cast<long long>(d.x()) * d.x() +
                                   static_cast<long long>(d.y()) * d.y()};
             if (score < bestScore) {
@@ -500,41 +502,77 @@ QPoint PlaceAmong(const QRect& frame, const QRegion& controls, const std::vector
     return best;
 }
 
+// The buttons of a shown window as one region, in screen coordinates.
+QRegion ButtonRegion(const QWidget* window) {
+    QRegion region;
+    for (const QRect& b : ButtonsOf(window))
+        region += b;
+    return region;
+}
+
+// The moves that make way for a window at `placed`, and how much of the buttons of the windows
+// of its chain it still hides once they are made.
+struct Way {
+    std::vector<std::pair<QWidget*, QPoint>> moves;
+    long long buttonsHidden = 0;
+};
+
 // Where `placed` would cover the window `about` or `earlier` windows of its chain, they make way
 // to their place among placed and the others (PlaceAmong): `about` only where it has a place
 // clear of them (the window was placed to spare its controls where it is), an earlier window
-// where it is hidden least. Done only where each window to move stands where the program put
-// it; false (nothing moved) otherwise.
-bool MakeWay(const QRect& placed, QWidget* about, const std::vector<QWidget*>& earlier,
-             const QRect& room, int gap) {
+// where its buttons, then its controls, are hidden least. Possible only where each window to
+// move stands where the program put it; nothing otherwise.
+std::optional<Way> WayFor(const QRect& placed, QWidget* about, const std::vector<QWidget*>& earlier,
+                          const QRect& room, int gap) {
     std::vector<QWidget*> chain{about};
     chain.insert(chain.end(), earlier.begin(), earlier.end());
     std::vector<QRect> frames;
     for (const QWidget* w : chain)
         frames.push_back(w->frameGeometry());
-    std::vector<std::pair<QWidget*, QPoint>> moves;
+    Way way;
     for (size_t i = 0; i < chain.size(); ++i) {
+        const QRegion buttons = ButtonRegion(chain[i]);
         if (!frames[i].intersects(placed))
             continue;
         if (!StandsWhereItWasPut(chain[i]))
-            return false;
+            return std::nullopt;
         std::vector<QRect> others{placed};
         for (size_t j = 0; j < frames.size(); ++j)
             if (j != i)
                 others.push_back(frames[j]);
         bool clear = false;
         const QPoint at =
-            PlaceAmong(frames[i], ControlsOnScreen(chain[i]), others, room, gap, clear);
+            PlaceAmong(frames[i], buttons, ControlsOnScreen(chain[i]), others, room, gap, clear);
         if (i == 0 && !clear)
-            return false;
+            return std::nullopt;
+        way.buttonsHidden +=
+            HiddenArea(buttons.translated(at - frames[i].topLeft()), placed);
         frames[i].moveTopLeft(at);
-        moves.emplace_back(chain[i], at);
+        way.moves.emplace_back(chain[i], at);
     }
-    for (const auto& [window, at] : moves) {
-        window->move(at);
-        NotePlace(window, at);
+    return way;
+}
+
+// Of the places `tries` for a window (the one it is meant to have first), the one where the
+// windows of its chain, making way (WayFor), leave the most of their buttons in sight; those
+// moves made. Nothing where no place lets them make way.
+std::optional<QRect> MakeWay(const std::vector<QRect>& tries, QWidget* about,
+                             const std::vector<QWidget*>& earlier, const QRect& room, int gap) {
+    std::optional<QRect> best;
+    std::optional<Way> bestWay;
+    for (const QRect& placed : tries) {
+        std::optional<Way> way = WayFor(placed, about, earlier, room, gap);
+        if (way && (!bestWay || way->buttonsHidden < bestWay->buttonsHidden)) {
+            best = placed;
+            bestWay = std::move(way);
+        }
     }
-    return true;
+    if (bestWay)
+        for (const auto& [window, at] : bestWay->moves) {
+            window->move(at);
+            NotePlace(window, at);
+        }
+    return best;
 }
 
 // Where `placed` still hides the opener (no place of the room would miss it), the opener's
@@ -595,8 +633,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     // chain started from) stay in sight with what they spare.
     QRegion earlierButtons;
     for (const QWidget* w : earlier)
-        for (const QRect& b : ButtonsOf(w))
-            earlierButtons += b;
+        earlierButtons += ButtonRegion(w);
     const InSight inSight{opener, spared + earlierButtons,
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QRegion earlierFrames;
@@ -624,8 +661,25 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
             earlier.empty() ? placed
                             : BesideGeometry(aboutFrame, size, least, room, 8,
                                              {opener, earlierButtons, inSight.controls});
-        if (othersMakeWay && MakeWay(wanted, about->window(), earlier, room, 8))
-            placed = wanted;
+        // Where the earlier windows cannot make way for that place with their buttons in
+        // sight, the window may go further along its side of about's window, to either end of
+        // the room, clear of the opener, as long as that leaves more of their buttons in sight.
+        std::vector<QRect> tries{wanted};
+        if (!earlier.empty()) {
+            const bool beside = wanted.left() > aboutFrame.right() || wanted.right() < aboutFrame.left();
+            for (const QPoint& end :
+                 beside ? std::initializer_list<QPoint>{{wanted.left(), room.top()},
+                                                        {wanted.left(), room.bottom() + 1 - wanted.height()}}
+                        : std::initializer_list<QPoint>{{room.left(), wanted.top()},
+                                                        {room.right() + 1 - wanted.width(), wanted.top()}}) {
+                const QRect along(end, wanted.size());
+                if (room.contains(along) && !opener.intersects(along))
+                    tries.push_back(along);
+            }
+        }
+        if (othersMakeWay)
+            if (const std::optional<QRect> way = MakeWay(tries, about->window(), earlier, room, 8))
+                placed = *way;
     }
     // Where it would hide part of the opener, the window keeps clear of less of it, step by
     // step, as long as it must.

@@ -88,10 +88,11 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
         if (!w)
             continue;
         for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->window() == w && qobject_cast<const QPushButton*>(b))
+            if (b->isVisible() && b->window() == w && qobject_cast<const QPushButton*>(b)) {
                 EXPECT_FALSE(frame.intersects(OnScreen(b)))
                     << "over " << b->text().toStdString() << " of "
                     << w->windowTitle().toStdString();
+            }
     }
     return help;
 }

@@ -64,9 +64,10 @@ void ExpectClearOf(const QWidget* window, const QWidget* owner, const QWidget* o
     for (const QRect& r : ControlsOnScreen(owner->window()))
         std::printf(" %s", qPrintable(text(r)));
     std::printf("\n");
-    if (opener)
+    if (opener) {
         EXPECT_FALSE(frame.intersects(OnScreen(opener)))
             << "over its opener " << opener->objectName().toStdString();
+    }
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const bool buttons =
         spares == Spares::Buttons || (screen.width() >= 1280 && screen.height() >= 800);
@@ -251,8 +252,8 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
             Shot("plc-details");
             ExpectClearOf(details, settings, addEdit, "Add PLC Details");
-            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC",
-                          Spares::ButtonsOnALargeScreen);
+            // Select PLC's OK and Cancel too: the chain started there.
+            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC");
             details->close();
             static_cast<QDialog*>(settings)->reject();
         });

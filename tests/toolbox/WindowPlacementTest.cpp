@@ -351,44 +351,80 @@ TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
 }
 
 // A chain of three dialogs in the proportions of Select PLC, a plug-in's settings dialog and its
-// Add PLC Details on a 1280x800 screen: no two fit side by side with the first where Qt centres
-// it, all three fit once it makes way; each window then shows whole.
+// Add PLC Details, each with its OK, Cancel and Help along its foot:
+// - on a 1280x800 screen no two fit side by side with the first where Qt centres it, all three
+//   fit once it makes way: each window then shows whole;
+// - at scale 1.25 (1024x640) the three never fit apart: each later window leaves every button
+//   of the earlier ones in sight, the first one making way to where the last one covers none.
 TEST(WindowPlacement, TheWindowsOfAChainMakeWaySoThatEachShowsWhole) {
-    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const auto scaled = [&area](int w, int h) {
-        return QSize(w * area.width() / 1280, h * area.height() / 800);
+    struct ChainCase {
+        const char* what;
+        QSize screen, select, settings, details;
+        bool apart; // each window shows whole
     };
-    QDialog select;
-    FixBody(select, scaled(475, 223));
-    auto* group = new QWidget(&select);
-    group->setGeometry(10, 10, select.width() - 20, select.height() / 2);
-    auto* setup = new QPushButton("Setup...", group);
-    setup->setGeometry(group->width() - 110, group->height() - 30, 100, 24);
-    select.move(area.center() - QPoint(select.width() / 2, select.height() / 2));
-    select.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+    const ChainCase cases[] = {
+        {"1280x800", {1280, 800}, {475, 223}, {487, 489}, {394, 520}, true},
+        {"1280x800 at scale 1.25", {1024, 640}, {462, 223}, {470, 485}, {360, 508}, false},
+    };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const ChainCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto scaled = [&area, &c](const QSize& s) {
+            return QSize(s.width() * area.width() / c.screen.width(),
+                         s.height() * area.height() / c.screen.height());
+        };
+        // OK, Cancel and Help along the foot of a dialog, right-aligned.
+        const auto closingButtons = [](QDialog& dialog) {
+            std::vector<QPushButton*> row;
+            for (int i = 0; i < 3; ++i) {
+                row.push_back(new QPushButton(QString("Button %1").arg(i), &dialog));
+                row.back()->setGeometry(dialog.width() - (3 - i) * 90, dialog.height() - 34, 80, 24);
+            }
+            return row;
+        };
+        QDialog select;
+        FixBody(select, scaled(c.select));
+        auto* group = new QWidget(&select);
+        group->setGeometry(10, 10, select.width() - 20, select.height() / 2);
+        auto* setup = new QPushButton("Setup...", group);
+        setup->setGeometry(group->width() - 110, group->height() - 30, 100, 24);
+        closingButtons(select);
+        select.move(area.center() - QPoint(select.width() / 2, select.height() / 2));
+        select.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
 
-    QDialog settings(&select);
-    FixBody(settings, scaled(487, 489));
-    auto* addEdit = new QPushButton("Add / Edit", &settings);
-    addEdit->setGeometry(20, settings.height() - 80, 200, 24);
-    PlaceBeside(&settings, &select, setup, group);
-    settings.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+        QDialog settings(&select);
+        FixBody(settings, scaled(c.settings));
+        auto* addEdit = new QPushButton("Add / Edit", &settings);
+        addEdit->setGeometry(20, settings.height() - 80, 200, 24);
+        closingButtons(settings);
+        PlaceBeside(&settings, &select, setup, group);
+        settings.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
 
-    QDialog details(&settings);
-    FixBody(details, scaled(394, 520));
-    PlaceBeside(&details, &settings, addEdit);
-    details.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+        QDialog details(&settings);
+        FixBody(details, scaled(c.details));
+        PlaceBeside(&details, &settings, addEdit);
+        details.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
 
-    const QRect frames[] = {select.frameGeometry(), settings.frameGeometry(),
-                            details.frameGeometry()};
-    for (int i = 0; i < 3; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_TRUE(area.contains(frames[i]));
-        for (int j = i + 1; j < 3; ++j)
-            EXPECT_FALSE(frames[i].intersects(frames[j])) << "over window " << j;
+        const QDialog* windows[] = {&select, &settings, &details};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            const QRect frame = windows[i]->frameGeometry();
+            EXPECT_TRUE(area.contains(frame));
+            for (int j = 0; j < i; ++j) {
+                if (c.apart) {
+                    EXPECT_FALSE(frame.intersects(windows[j]->frameGeometry()))
+                        << "over window " << j;
+                }
+                for (const QPushButton* b : windows[j]->findChildren<QPushButton*>())
+                    if (b->window() == windows[j]) {
+                        EXPECT_FALSE(frame.intersects(OnScreenRect(b)))
+                            << "over " << b->text().toStdString() << " of window " << j;
+                    }
+            }
+        }
     }
 }
 
