@@ -37,8 +37,10 @@ TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QS
 // that show, in screen coordinates.
 TOOLBOX_API QRegion ControlsOnScreen(const QWidget* window);
 // The fields of a window that its help leaves in sight where it can: its controls
-// (ControlsOnScreen) and the labels that name them (a control's buddy, or a label with a
-// control just beside it or just below it), in screen coordinates.
+// (ControlsOnScreen) and the labels that name them or its lists (a control's buddy, a label with
+// a field, a list or a label showing a value just beside it, or with a field or list just below
+// it and no other text between), with those values, in screen coordinates (a label's text, not
+// the room its layout gives it).
 TOOLBOX_API QRegion FieldsOnScreen(const QWidget* window);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left
 // corner kept where the frame is larger than the room).
@@ -58,10 +60,10 @@ TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRe
 TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
 // PlaceBeside for a window about the whole of `about`'s window (its help): clear of that
-// window's fields and buttons and of the buttons of the windows it was opened from, a resizable
-// window made smaller if it must; where the screen has no room for that, clear of the buttons
-// of both, then of that window's buttons, then of its lowest row of buttons (its OK, Cancel,
-// Help).
+// window's lists, fields and buttons and of the buttons in sight of the windows it was opened
+// from, a resizable window made smaller if it must; where the screen has no room for that,
+// over the lists, then over those openers' buttons, then clear of the buttons of both, then of
+// that window's buttons, then of its lowest row of buttons (its OK, Cancel, Help).
 TOOLBOX_API void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about);
 // PlaceBeside for a window opened without an owner (a plug-in's settings dialog): beside the
 // active window of the program, clear of its control that has the focus (the button that

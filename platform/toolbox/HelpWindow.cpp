@@ -7,6 +7,7 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -215,6 +216,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
             Open(first->url());
     });
 
+    // The contents fold away in a narrow window: the page alone sets its least size (the
+    // Search page, once built, would otherwise set it).
+    m_tabs->setMinimumSize(1, 1);
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName("helpSplitter");
     splitter->addWidget(m_tabs);
@@ -239,11 +243,35 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
         if (at.isValid())
             contents->setCurrentIndex(at);
     });
-    // The least size at which the contents and a page stay usable side by side: placing it
-    // beside a window never makes it smaller than this. Low enough to fit above the fields of
-    // a dialog that fills most of a 1280x800 screen (the start dialog), rather than over them.
-    setMinimumSize(480, 180);
+    // Placing it beside a window never makes it smaller than the page alone takes: small
+    // enough to fit beside a dialog that fills most of the screen, rather than over its
+    // fields.
+    setMinimumSize(kLeastSize);
     resize(kSize);
+}
+
+QSize HelpWindow::minimumSizeHint() const {
+    // The tool bar and the page (the contents folded away) take no more than that.
+    return kLeastSize.expandedTo(layout() ? layout()->totalMinimumSize() : QSize());
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Too narrow for both, the page keeps the width; widened again, the contents come back
+    // where it was the narrowness that folded them.
+    const QList<int> sizes = m_splitter->sizes();
+    if (width() < kTwoPanesWidth) {
+        if (sizes.value(0) > 0) {
+            m_splitter->setSizes({0, width()});
+            m_folded = true;
+        }
+    } else if (m_folded) {
+        m_folded = false;
+        if (sizes.value(0) == 0) {
+            const int tabs = std::clamp(width() / 3, 230, 280);
+            m_splitter->setSizes({tabs, width() - tabs});
+        }
+    }
 }
 
 HelpWindow::~HelpWindow() {
@@ -324,9 +352,12 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
             PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
-        // The page keeps two thirds of a window made narrow.
-        const int tabs = std::clamp(width() / 3, 230, 280); // its three tabs in sight
+        // The page keeps two thirds of a window made narrow, and the whole of one too narrow
+        // for the contents beside it.
+        const int tabs =
+            width() < kTwoPanesWidth ? 0 : std::clamp(width() / 3, 230, 280); // its tabs in sight
         m_splitter->setSizes({tabs, width() - tabs});
+        m_folded = tabs == 0;
     }
     show();
     raise();

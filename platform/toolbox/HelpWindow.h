@@ -45,8 +45,13 @@ public:
     // with that dialog.
     void ShowPage(const QUrl& page, QWidget* window);
 
+    // Narrower than the contents and a page side by side take, it shows the page alone: its
+    // least size is that of the page.
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     HelpWindow(QHelpEngine* engine, const QString& folder);
@@ -66,6 +71,11 @@ private:
 
     static constexpr int kSearchTab = 2;
     static constexpr QSize kSize{960, 680}; // the size it opens at where the screen has room
+    // The least width at which the contents and a page stay usable side by side; narrower, the
+    // contents fold away behind the splitter's handle (where the user can draw them out).
+    static constexpr int kTwoPanesWidth = 480;
+    // The least size of the page alone: a column of some thirty characters, a few lines.
+    static constexpr QSize kLeastSize{220, 180};
 
     QHelpEngine* m_engine;
     QString m_folder; // the per-process folder of the collection and its search index
@@ -75,6 +85,7 @@ private:
     bool m_searchBuilt = false; // the search engine and its widgets are made
     int m_searchesRunning = 0;  // searches asked for whose end has not been told yet
     QSplitter* m_splitter = nullptr;
+    bool m_folded = false; // the contents were folded away because the window was narrow
     QPointer<const QWidget> m_placedFor; // the window it was last placed beside
     bool m_indexed = false; // the registered pages are indexed for the search
 };

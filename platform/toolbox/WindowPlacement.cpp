@@ -10,14 +10,17 @@
 #include <QWidget>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -339,33 +342,88 @@ QRegion ControlsOnScreen(const QWidget* window) {
     return controls;
 }
 
+namespace {
+
+// The lists and texts a window shows (a list of uses, a report), in screen coordinates.
+std::vector<QRect> ListsOnScreen(const QWidget* window) {
+    std::vector<QRect> lists;
+    if (window)
+        for (const QAbstractScrollArea* area : window->findChildren<QAbstractScrollArea*>())
+            if (area->window() == window && area->isVisible() &&
+                (qobject_cast<const QAbstractItemView*>(area) ||
+                 qobject_cast<const QTextEdit*>(area) || qobject_cast<const QPlainTextEdit*>(area)))
+                lists.emplace_back(area->mapToGlobal(QPoint(0, 0)), area->size());
+    return lists;
+}
+
+// Where a label's text lies on the screen: a label is often laid out far wider than its text.
+// The whole label for rich text, wrapped text and pictures.
+QRect TextOnScreen(const QLabel* label) {
+    const QRect whole(label->mapToGlobal(QPoint(0, 0)), label->size());
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (rich || label->wordWrap() || !label->pixmap().isNull())
+        return whole;
+    const QRect text = label->fontMetrics().boundingRect(
+        label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextShowMnemonic,
+        label->text());
+    return QRect(label->mapToGlobal(text.topLeft()), text.size()).intersected(whole);
+}
+
+} // namespace
+
 QRegion FieldsOnScreen(const QWidget* window) {
     QRegion fields = ControlsOnScreen(window);
     if (!window)
         return fields;
-    const auto onScreen = [](const QWidget* w) {
-        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const std::vector<QRect> lists = ListsOnScreen(window);
+    struct Label {
+        const QLabel* label;
+        QRect at;   // the room its layout gives it
+        QRect text; // where its text lies
     };
-    // A label names the control it is the buddy of, or the one just beside it on its line or
-    // just below it (a caption above its field).
-    const QRegion controls = fields;
-    for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->window() != window || !label->isVisible() || label->text().trimmed().isEmpty())
-            continue;
-        const QRect at = onScreen(label);
-        const int near = 2 * label->fontMetrics().height();
-        bool names = label->buddy() && label->buddy()->isVisible();
-        for (const QRect& c : controls) {
+    std::vector<Label> labels;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->window() == window && label->isVisible() && !label->text().trimmed().isEmpty())
+            labels.push_back({label, QRect(label->mapToGlobal(QPoint(0, 0)), label->size()),
+                              TextOnScreen(label)});
+    // A label names the field it is the buddy of, or the control or list just beside it on its
+    // line, or the one just below it with no other text between them (a caption above its
+    // field), or a label on its line that shows a value ("Address:" and its address: the value
+    // stands no farther from the name's text than the name is long).
+    std::vector<QRect> named = lists;
+    for (const QRect& c : fields)
+        named.push_back(c);
+    for (const Label& l : labels) {
+        const QRect& at = l.at;
+        const int near = 2 * l.label->fontMetrics().height();
+        bool names = l.label->buddy() && l.label->buddy()->isVisible();
+        for (const QRect& c : named) {
             if (names)
                 break;
             const bool sameLine = c.top() <= at.bottom() && c.bottom() >= at.top() &&
                                   c.left() > at.left() && c.left() - at.right() <= near;
             const bool below = c.left() <= at.right() && c.right() >= at.left() &&
                                c.top() > at.top() && c.top() - at.bottom() <= near;
-            names = sameLine || below;
+            const bool textBetween =
+                below && std::any_of(labels.begin(), labels.end(), [&](const Label& other) {
+                    const QRect& o = other.at;
+                    return o != at && o.top() > at.top() && o.bottom() < c.top() &&
+                           o.left() <= at.right() && o.right() >= at.left();
+                });
+            names = sameLine || (below && !textBetween);
+        }
+        for (const Label& value : labels) {
+            const QRect& v = value.text;
+            if (value.label != l.label && v.top() <= l.text.bottom() && v.bottom() >= l.text.top() &&
+                v.left() > l.text.right() &&
+                v.left() - l.text.right() <= std::max(near, l.text.width())) {
+                fields += v;
+                names = true;
+            }
         }
         if (names)
-            fields += at;
+            fields += l.text;
     }
     return fields;
 }
@@ -605,6 +663,8 @@ void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner,
 struct FewerStep {
     QRegion keep;
     QRegion spare;
+    // A resizable window is made as small as it may be where that hides less of what it spares.
+    bool smallest = true;
 };
 
 // PlaceBeside with the region of the window's opener, in screen coordinates.
@@ -692,7 +752,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         placed = BesideGeometry(aboutFrame, size, least, room, 8, step);
         // Where at its size it hides part of what it spares, a resizable window is made as
         // small as it may be if that hides less of it.
-        if (least != size && step.spare.intersects(placed)) {
+        if (less.smallest && least != size && step.spare.intersects(placed)) {
             const QRect small = BesideGeometry(aboutFrame, least, least, room, 8, step);
             if (HiddenArea(step.spare, small) < HiddenArea(step.spare, placed))
                 placed = small;
@@ -775,17 +835,32 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         for (const QWidget* opener : OpenersOf(top))
             for (const QRect& b : ButtonsOf(opener))
                 openers += b;
-    // Clear of the window's fields (with their labels) and buttons and of its openers'
-    // buttons, made smaller if it must; where there is no room for that, clear of the window's
-    // own fields and buttons, over its openers (hiding the least of their buttons); then clear
-    // of the buttons of both, then of the window's buttons, then of its closing row, hiding the
-    // least of its fields.
+    // What lies behind the window is out of sight already.
+    if (top)
+        openers -= top->frameGeometry();
+    // Clear of the window's lists, fields (with their labels) and buttons and of its openers'
+    // buttons, made smaller if it must; where there is no room for that, over the foot of its
+    // lists, then over its lists (hiding the least of them); then clear of the window's own fields and buttons, over its openers
+    // (hiding the least of their buttons); then clear of the buttons of both, then of the
+    // window's buttons, then of its closing row, hiding the least of its fields.
     const QRegion fields = top ? FieldsOnScreen(top) : QRegion();
+    // A list's heading and first rows stay readable where the help must go over it: it then
+    // takes the foot of the list.
+    QRegion lists, listHeads;
+    for (const QRect& list : ListsOnScreen(top)) {
+        lists += list;
+        listHeads += QRect(list.topLeft(), QSize(list.width(), list.height() / 2));
+    }
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
     PlaceBesideClearOf(
-        window, about, fields + all + openers, nullptr,
-        {{fields + all, openers}, {all + openers, fields}, {all, fields}, {closing, fields}},
+        window, about, lists + fields + all + openers, nullptr,
+        {{listHeads + fields + all + openers, lists, false},
+         {fields + all + openers, lists},
+         {fields + all, openers},
+         {all + openers, fields},
+         {all, fields},
+         {closing, fields}},
         [=] {
             if (self && besideOf)
                 PlaceBesideClearOfButtons(self, besideOf);

@@ -9,6 +9,9 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTabBar>
@@ -18,6 +21,7 @@
 #include <QHelpSearchQueryWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -134,10 +138,55 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
             if (c.buttons[i].inSight)
                 EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
         }
-        EXPECT_GE(help->width(), 480);
+        EXPECT_GE(help->width(), 220);
         EXPECT_GE(help->height(), 180);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
     }
+}
+
+// A window that shows a list and the details of what it lists, with room beside it narrower
+// than the contents and a page take side by side (Tag Cross Reference at scale 1.25): the help
+// goes there, showing the page alone, rather than over the list or the details; made wide again,
+// it shows its contents beside the page.
+TEST(HelpWindowTest, BesideAListItShowsThePageAloneRatherThanCoverIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    dialog.setGeometry(area.left(), area.top(), area.width() - 300, area.height() * 9 / 10);
+    auto* layout = new QGridLayout(&dialog);
+    layout->addWidget(new QLabel("Address:"), 0, 0);
+    layout->addWidget(new QLabel("40001"), 0, 1);
+    layout->addWidget(new QLabel("Data Type:"), 1, 0);
+    layout->addWidget(new QLabel("DISCRETE"), 1, 1);
+    auto* list = new QListWidget;
+    for (int n = 1; n <= 30; ++n)
+        list->addItem(QString("Message %1").arg(n));
+    layout->addWidget(list, 2, 0, 1, 2);
+    auto* close = new QPushButton("Close");
+    layout->addWidget(close, 3, 1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    ShowHelpTopic(&dialog, kHelpStartDialog);
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "helpWindow" && window->isVisible())
+            help = window;
+    ASSERT_NE(help, nullptr);
+    const QRect placed = help->frameGeometry();
+    EXPECT_TRUE(area.contains(placed));
+    for (const QWidget* w : dialog.findChildren<QWidget*>())
+        if (qobject_cast<const QLabel*>(w) || w == list || w == close)
+            EXPECT_FALSE(placed.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
+                << "over " << w->metaObject()->className();
+    EXPECT_LT(help->width(), 480);
+    auto* splitter = help->findChild<QSplitter*>("helpSplitter");
+    ASSERT_NE(splitter, nullptr);
+    EXPECT_EQ(splitter->sizes().value(0), 0) << "the contents fold away";
+    help->resize(760, help->height());
+    QTRY_VERIFY(splitter->sizes().value(0) >= 230);
+    EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
+    help->close();
 }
 
 namespace {

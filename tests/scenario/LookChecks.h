@@ -67,10 +67,10 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
     const QRect frame = help->frameGeometry();
     // The fields of the window it explains stay readable, with the labels that name them, where
-    // the screen is at least 1280x800 (on a smaller one, or at scale 1.25, the fields it covers
-    // are listed).
+    // the screen holds at least 1024x640 at its scale (1280x800 at 1.25, 1024x768 at 1); on a
+    // smaller one the fields it covers are listed.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const bool large = screen.width() >= 1280 && screen.height() >= 800;
+    const bool large = screen.width() >= 1024 && screen.height() >= 640;
     for (const QRect& field : FieldsOnScreen(window)) {
         if (!frame.intersects(field))
             continue;

@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
@@ -460,6 +462,67 @@ TEST(WindowPlacement, AnOpenerMovesTheLeastToBringItsButtonClear) {
             EXPECT_FALSE(window.frameGeometry().intersects(OnScreenRect(define)));
             EXPECT_LE((opener.frameGeometry().topLeft() - before.topLeft()).manhattanLength(), 40);
         }
+    }
+}
+
+// What a help keeps readable of the window it explains: the fields and the labels that name
+// them or the lists, "Address:" with the address it shows, and no heading that a caption
+// separates from its field, nor a label laid out wide whose text stands far from the next.
+TEST(WindowPlacement, TheFieldsOfAWindowAreItsControlsTheirNamesAndTheValuesShown) {
+    QDialog dialog;
+    dialog.resize(640, 420);
+    const auto label = [&dialog](const char* text, const QRect& at) {
+        auto* l = new QLabel(text, &dialog);
+        l->setGeometry(at);
+        return l;
+    };
+    const auto field = [&dialog](QWidget* w, const QRect& at) {
+        w->setParent(&dialog);
+        w->setGeometry(at);
+        return w;
+    };
+    // A heading, laid out across the window, with a short text at its far end.
+    QLabel* heading = label("Fax : 555-0148", QRect(10, 10, 560, 20));
+    QLabel* version = label("V1.0", QRect(580, 10, 50, 20));
+    // A heading over a caption over its field.
+    QLabel* section = label("ENTER PROJECT INFORMATION", QRect(10, 40, 300, 20));
+    QLabel* caption = label("Project Location :", QRect(10, 62, 200, 20));
+    QWidget* location = field(new QLineEdit, QRect(10, 84, 400, 24));
+    // A name and the value it shows, and a caption over a list.
+    QLabel* name = label("Address:", QRect(10, 130, 80, 20));
+    QLabel* value = label("<Internal>", QRect(96, 130, 200, 20));
+    QLabel* listCaption = label("Uses", QRect(10, 160, 80, 20));
+    auto* list = new QListWidget;
+    list->addItem("Message 1");
+    field(list, QRect(10, 184, 400, 200));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRegion fields = FieldsOnScreen(&dialog);
+    // The part of a label that holds its text.
+    const auto text = [](const QLabel* l) {
+        return QRect(l->mapToGlobal(QPoint(0, 0)),
+                     QSize(l->fontMetrics().horizontalAdvance(l->text()), l->height()))
+            .adjusted(1, 1, -1, -1);
+    };
+    const struct {
+        const char* what;
+        QRect at;
+        bool field;
+    } cases[] = {
+        {"the line field", OnScreenRect(location), true},
+        {"its caption", text(caption), true},
+        {"the name of a value", text(name), true},
+        {"the value", text(value), true},
+        {"the caption of a list", text(listCaption), true},
+        {"a heading a caption stands under", text(section), false},
+        {"a label laid out wide", text(heading), false},
+        {"the text at its far end", text(version), false},
+        {"the list itself (its own rule)", OnScreenRect(list).adjusted(4, 4, -4, -4), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fields.intersects(c.at), c.field);
     }
 }
 
