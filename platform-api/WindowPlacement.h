@@ -11,19 +11,21 @@ class QWidget;
 
 // What a window placed beside another leaves in sight where it can, most important first: the
 // control it was opened from, the parts of the window it is about that it configures (`spare`),
-// and that window's controls (its buttons, options and title bar). Screen coordinates.
+// that window's controls (its buttons, options and fields), and its title bar. Screen
+// coordinates.
 struct InSight {
     QRegion opener;
     QRegion spare;
     QRegion controls;
+    QRegion titleBar;
 };
 
 // Where a window whose frame is `size` goes beside the frame `about` inside `room` (the
 // available area of a screen): at about's right, else its left, else below, else above, `gap`
 // pixels away and as high (or as far left) as about allows. Where no side has room, the window
 // goes inside the room where it hides the least of inSight's opener, of those places where it
-// hides the least of its spare, of those where it hides the least of its controls, and of those
-// where it covers the least of `about`.
+// hides the least of its spare, of those where it hides the least of its controls, then of its
+// title bar, and of those where it covers the least of `about`.
 TOOLBOX_API QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room,
                                   int gap = 8, const InSight& inSight = {});
 // The frame of a window of `size` beside `about`: BesidePosition's place, and where every

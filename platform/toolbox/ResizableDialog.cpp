@@ -245,8 +245,12 @@ void PlaceBesideOwner(QDialog* window, QWidget* owner)
 {
     MakeFixedSize(window);
     window->adjustSize();
-    // The owner's control that has the focus is the button that opened the window.
+    // The owner's control that has the focus is the button that opened the window, also while
+    // the owner's window is not the active one (a help beside it was): the control its window
+    // gives the focus to.
     QWidget* focus = QApplication::focusWidget();
+    if (owner && (!focus || focus->window() != owner->window()))
+        focus = owner->window()->focusWidget();
     const bool opener = focus && owner && focus->window() == owner->window();
     PlaceBeside(window, owner, opener ? focus : nullptr);
 }

@@ -48,12 +48,21 @@ QSize ClientSize(const QWidget* window) {
 // What the window manager's frame adds to a window: known once it is on the screen; before,
 // the frame of `like` (a shown window of the same program) stands in for it.
 QSize FrameAdds(const QWidget* window, const QWidget* like) {
+    // The frame last seen on a window: a window manager may not have told a shown window's
+    // frame yet (it then looks frameless), and a window placed by that would come out taller
+    // than the room it was given.
+    static QSize lastSeen;
+    const auto seen = [](const QSize& adds) {
+        if (!adds.isNull())
+            lastSeen = adds;
+        return adds.isNull() ? lastSeen : adds;
+    };
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
-        return window->frameGeometry().size() - window->size();
+        return seen(window->frameGeometry().size() - window->size());
     if (!like)
         return {};
     const QWidget* top = like->window();
-    return top->frameGeometry().size() - top->geometry().size();
+    return seen(top->frameGeometry().size() - top->geometry().size());
 }
 
 QSize FrameSize(const QWidget* window, const QWidget* like) {
@@ -279,7 +288,8 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     std::vector<int> ys = {about.top(), about.bottom() + 1 + gap,
                            about.top() - gap - size.height(), room.top(),
                            room.bottom() + 1 - size.height()};
-    for (const QRegion* region : {&inSight.opener, &inSight.spare, &inSight.controls})
+    for (const QRegion* region :
+         {&inSight.opener, &inSight.spare, &inSight.controls, &inSight.titleBar})
         for (const QRect& r : *region) {
             xs.push_back(r.right() + 1 + gap);
             xs.push_back(r.left() - gap - size.width());
@@ -299,7 +309,7 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     inside(xs, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
     inside(ys, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
     const auto hidden = HiddenArea;
-    using Score = std::tuple<long long, long long, long long, long long>;
+    using Score = std::tuple<long long, long long, long long, long long, long long>;
     QPoint best = InsideRoom({xs[0], ys[0]}, size, room);
     Score bestScore;
     bool first = true;
@@ -308,7 +318,8 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
             const QPoint at(x, y);
             const QRect placed(at, size);
             const Score score(hidden(inSight.opener, placed), hidden(inSight.spare, placed),
-                              hidden(inSight.controls, placed), Area(placed.intersected(about)));
+                              hidden(inSight.controls, placed), hidden(inSight.titleBar, placed),
+                              Area(placed.intersected(about)));
             if (first || score < bestScore) {
                 first = false;
                 bestScore = score;
@@ -695,7 +706,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     for (const QWidget* w : earlier)
         earlierButtons += ButtonRegion(w);
     const InSight inSight{opener, spared + earlierButtons,
-                          ControlsOnScreen(about->window()) + TitleBar(about->window())};
+                          ControlsOnScreen(about->window()), TitleBar(about->window())};
     QRegion earlierFrames;
     for (const QWidget* w : earlier)
         earlierFrames += w->frameGeometry();
@@ -707,7 +718,8 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     // buttons too), the window goes there; else it spares what they were about.
     QRect placed;
     if (!earlier.empty()) {
-        const InSight wide{opener, inSight.spare + earlierFrames, inSight.controls};
+        const InSight wide{opener, inSight.spare + earlierFrames, inSight.controls,
+                           inSight.titleBar};
         const QRect clear = BesideGeometry(aboutFrame, size, least, room, 8, wide);
         if (clear.size() == size && !(opener + wide.spare).intersects(clear))
             placed = clear;
@@ -720,18 +732,20 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         const QRect wanted =
             earlier.empty() ? placed
                             : BesideGeometry(aboutFrame, size, least, room, 8,
-                                             {opener, earlierButtons, inSight.controls});
+                                             {opener, earlierButtons, inSight.controls,
+                                              inSight.titleBar});
         // Where the earlier windows cannot make way for that place with their buttons in
         // sight, the window may go further along its side of about's window, to either end of
         // the room, clear of the opener, as long as that leaves more of their buttons in sight.
         std::vector<QRect> tries{wanted};
         if (!earlier.empty()) {
-            const bool beside = wanted.left() > aboutFrame.right() || wanted.right() < aboutFrame.left();
+            const bool beside =
+                wanted.left() > aboutFrame.right() || wanted.right() < aboutFrame.left();
+            const int top = room.top(), bottom = room.bottom() + 1 - wanted.height();
+            const int left = room.left(), right = room.right() + 1 - wanted.width();
             for (const QPoint& end :
-                 beside ? std::initializer_list<QPoint>{{wanted.left(), room.top()},
-                                                        {wanted.left(), room.bottom() + 1 - wanted.height()}}
-                        : std::initializer_list<QPoint>{{room.left(), wanted.top()},
-                                                        {room.right() + 1 - wanted.width(), wanted.top()}}) {
+                 beside ? std::initializer_list<QPoint>{{wanted.left(), top}, {wanted.left(), bottom}}
+                        : std::initializer_list<QPoint>{{left, wanted.top()}, {right, wanted.top()}}) {
                 const QRect along(end, wanted.size());
                 if (room.contains(along) && !opener.intersects(along))
                     tries.push_back(along);
@@ -748,7 +762,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         if (!kept.intersects(placed))
             break;
         const InSight step{less.keep, less.spare.isEmpty() ? inSight.spare : less.spare,
-                           inSight.controls};
+                           inSight.controls, inSight.titleBar};
         placed = BesideGeometry(aboutFrame, size, least, room, 8, step);
         // Where at its size it hides part of what it spares, a resizable window is made as
         // small as it may be if that hides less of it.
@@ -909,7 +923,7 @@ QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
         const std::vector<QRect> between = RoomBetween(room, inSight.opener, gap);
         parts.insert(parts.end(), between.begin(), between.end());
     }
-    const InSight rest{QRegion(), inSight.spare, inSight.controls};
+    const InSight rest{QRegion(), inSight.spare, inSight.controls, inSight.titleBar};
     // Where no part has room, a resizable window is at most as large as the room, where it
     // hides the least of the opener.
     const QSize bounded = size.boundedTo(room.size()).expandedTo(least);
