@@ -45,24 +45,37 @@ QSize ClientSize(const QWidget* window) {
     return size.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
 }
 
+// The frame of a top-level window on the screen. A window manager tells a window's frame some
+// time after it maps the window; until then Qt has the window frameless, and a window placed by
+// that would cover what it was placed to leave in sight by the frame's height. Until it is
+// told, the frame is taken to be the one last seen on a window of the program.
+QRect FrameOf(const QWidget* window) {
+    static QSize lastAdds;
+    static QPoint lastInset;
+    const QRect frame = window->frameGeometry();
+    const QRect inside = window->geometry();
+    QSize adds = frame.size() - inside.size();
+    QPoint inset = inside.topLeft() - frame.topLeft();
+    if (!adds.isNull())
+        lastAdds = adds;
+    else if (window->isVisible())
+        adds = lastAdds;
+    if (!inset.isNull())
+        lastInset = inset;
+    else if (window->isVisible())
+        inset = lastInset;
+    return QRect(inside.topLeft() - inset, inside.size() + adds);
+}
+
 // What the window manager's frame adds to a window: known once it is on the screen; before,
 // the frame of `like` (a shown window of the same program) stands in for it.
 QSize FrameAdds(const QWidget* window, const QWidget* like) {
-    // The frame last seen on a window: a window manager may not have told a shown window's
-    // frame yet (it then looks frameless), and a window placed by that would come out taller
-    // than the room it was given.
-    static QSize lastSeen;
-    const auto seen = [](const QSize& adds) {
-        if (!adds.isNull())
-            lastSeen = adds;
-        return adds.isNull() ? lastSeen : adds;
-    };
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
-        return seen(window->frameGeometry().size() - window->size());
+        return FrameOf(window).size() - window->size();
     if (!like)
         return {};
     const QWidget* top = like->window();
-    return seen(top->frameGeometry().size() - top->geometry().size());
+    return FrameOf(top).size() - top->geometry().size();
 }
 
 QSize FrameSize(const QWidget* window, const QWidget* like) {
@@ -138,7 +151,7 @@ private:
     void Reconsider(QEvent::Type type, bool byProgram) {
         if (m_checkFrame && m_window->testAttribute(Qt::WA_Mapped)) {
             m_checkFrame = false;
-            const QRect frame = m_window->frameGeometry();
+            const QRect frame = FrameOf(m_window);
             if (m_placeAgain && (frame.size() != m_placedFrame ||
                                  m_window->geometry().topLeft() - frame.topLeft() != m_placedInset)) {
                 PlaceAgain();
@@ -459,7 +472,7 @@ QRect OnScreen(const QWidget* widget) {
 
 // The title bar of a shown window.
 QRect TitleBar(const QWidget* window) {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = FrameOf(window);
     return QRect(frame.topLeft(), QSize(frame.width(), window->geometry().top() - frame.top()));
 }
 
@@ -519,7 +532,7 @@ bool StandsWhereItWasPut(const QWidget* window) {
         return false;
     const QVariant at = window->property(kPlacedAtProperty);
     return !at.isValid() ||
-           (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
+           (FrameOf(window).topLeft() - at.toPoint()).manhattanLength() <= 2;
 }
 
 // Where a window whose frame is `frame`, whose buttons are `buttons` and whose other controls
@@ -597,7 +610,7 @@ std::optional<Way> WayFor(const QRect& placed, QWidget* about, const std::vector
     chain.insert(chain.end(), earlier.begin(), earlier.end());
     std::vector<QRect> frames;
     for (const QWidget* w : chain)
-        frames.push_back(w->frameGeometry());
+        frames.push_back(FrameOf(w));
     Way way;
     for (size_t i = 0; i < chain.size(); ++i) {
         const QRegion buttons = ButtonRegion(chain[i]);
@@ -657,7 +670,7 @@ void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner,
         {placed.right() + 1 + gap - o.left(), 0},
         {placed.left() - gap - 1 - o.right(), 0},
     };
-    const QRect frame = owner->frameGeometry();
+    const QRect frame = FrameOf(owner);
     std::optional<QPoint> least;
     for (const QPoint& shift : shifts)
         if (room.contains(frame.translated(shift)) &&
@@ -695,7 +708,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         KeepInsideScreen(window);
         return;
     }
-    const QRect aboutFrame = about->window()->frameGeometry();
+    const QRect aboutFrame = FrameOf(about->window());
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
     std::vector<QWidget*> earlier;
@@ -709,7 +722,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
                           ControlsOnScreen(about->window()), TitleBar(about->window())};
     QRegion earlierFrames;
     for (const QWidget* w : earlier)
-        earlierFrames += w->frameGeometry();
+        earlierFrames += FrameOf(w);
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
@@ -780,13 +793,13 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         if (placed.size() != size)
             window->resize(placed.size() - frame);
         window->move(placed.topLeft());
-        inset = window->geometry().topLeft() - window->frameGeometry().topLeft();
+        inset = window->geometry().topLeft() - FrameOf(window).topLeft();
     } else {
         // Until the window manager has framed it, a window's place is that of its contents
         // (a move then puts the contents, not the frame, there): they go as far inside the
         // frame as those of `about`.
         const QWidget* top = about->window();
-        inset = top->geometry().topLeft() - top->frameGeometry().topLeft();
+        inset = top->geometry().topLeft() - FrameOf(top).topLeft();
         window->setGeometry(QRect(placed.topLeft() + inset, placed.size() - frame));
     }
     NotePlace(window, placed.topLeft());
@@ -851,7 +864,7 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
                 openers += b;
     // What lies behind the window is out of sight already.
     if (top)
-        openers -= top->frameGeometry();
+        openers -= FrameOf(top);
     // Clear of the window's lists, fields (with their labels) and buttons and of its openers'
     // buttons, made smaller if it must; where there is no room for that, over the foot of its
     // lists, then over its lists (hiding the least of them); then clear of the window's own fields and buttons, over its openers
@@ -975,7 +988,7 @@ public:
             // frame: the frame goes as far above and left as that of `about`.
             const QWidget* top = m_about->window();
             LeaveOpenerInSight(dialog, dialog->pos() - (top->geometry().topLeft() -
-                                                        top->frameGeometry().topLeft()));
+                                                        FrameOf(top).topLeft()));
         }
         return false;
     }
@@ -1008,9 +1021,9 @@ void KeepInsideScreen(QWidget* window) {
     if (!window)
         return;
     const QSize size = FrameSize(window, window->parentWidget());
-    const QPoint at = window->isVisible() ? window->frameGeometry().topLeft() : window->pos();
+    const QPoint at = window->isVisible() ? FrameOf(window).topLeft() : window->pos();
     const QRect room = RoomOf(window, QRect(at, size).center());
     window->move(InsideRoom(at, size, room));
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
-        NotePlace(window, window->frameGeometry().topLeft());
+        NotePlace(window, FrameOf(window).topLeft());
 }
