@@ -54,14 +54,18 @@ TOOLBOX_API void FitButtonToTexts(QPushButton* button, std::initializer_list<QSt
 TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index,
                                      const QString& text, const char* name);
 // A titled box of two radio buttons standing for 0 and 1 in a new group (returned in
-// `group`), added to `layout`.
+// `group`), added to `layout`; the two one above the other, or side by side on one low line
+// (Qt::Horizontal).
 TOOLBOX_API QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
                                   QButtonGroup*& group, const QString& text0, const char* name0,
-                                  const QString& text1, const char* name1);
+                                  const QString& text1, const char* name1,
+                                  Qt::Orientation orientation = Qt::Vertical);
 // The byte, word and character order groups of Modbus settings (ids 1030/1031, 1032/1033,
-// 1035/1036), each radio standing for 0 and 1.
+// 1035/1036), each radio standing for 0 and 1; each group's two radios laid out as
+// `orientation` says.
 TOOLBOX_API void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
-                                      QButtonGroup*& wordOrder, QButtonGroup*& charOrder);
+                                      QButtonGroup*& wordOrder, QButtonGroup*& charOrder,
+                                      Qt::Orientation orientation = Qt::Vertical);
 // Checks the button of `index` (none when no button has it).
 TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
 // A drop-down list of fixed items, named `name`; a disabled one only shows its setting.

@@ -117,9 +117,17 @@ QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index, const 
 
 QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
                       QButtonGroup*& group, const QString& text0, const char* name0,
-                      const QString& text1, const char* name1) {
+                      const QString& text1, const char* name1, Qt::Orientation orientation) {
     auto* box = new QGroupBox(title, parent);
-    auto* boxLayout = new QVBoxLayout(box);
+    QBoxLayout* boxLayout = nullptr;
+    if (orientation == Qt::Vertical) {
+        boxLayout = new QVBoxLayout(box);
+    } else {
+        // One line of choices: no more room above and below it than between lines of a form.
+        boxLayout = new QHBoxLayout(box);
+        const QMargins margins = boxLayout->contentsMargins();
+        boxLayout->setContentsMargins(margins.left(), 2, margins.right(), 2);
+    }
     group = new QButtonGroup(box);
     boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
     boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
@@ -128,13 +136,14 @@ QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
 }
 
 void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
-                          QButtonGroup*& wordOrder, QButtonGroup*& charOrder) {
+                          QButtonGroup*& wordOrder, QButtonGroup*& charOrder,
+                          Qt::Orientation orientation) {
     AddRadioPair(parent, layout, "Byte Order", byteOrder, "Low Byte, High Byte", "1030",
-                 "High Byte, Low Byte (Default)", "1031");
+                 "High Byte, Low Byte (Default)", "1031", orientation);
     AddRadioPair(parent, layout, "Word Order", wordOrder, "Low Word, High Word (Default)", "1032",
-                 "High Word, Low Word", "1033");
+                 "High Word, Low Word", "1033", orientation);
     AddRadioPair(parent, layout, "Character Order in Registers", charOrder,
-                 "Char 1, Char 2 (Default)", "1035", "Char 2, Char 1", "1036");
+                 "Char 1, Char 2 (Default)", "1035", "Char 2, Char 1", "1036", orientation);
 }
 
 void CheckGroupIndex(QButtonGroup* group, int index) {

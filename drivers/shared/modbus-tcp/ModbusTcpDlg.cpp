@@ -291,7 +291,11 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
     layout->addWidget(modbus);
     modbus->setVisible(modbusShown);
 
-    AddModbusOrderGroups(modbus, modbusLayout, m_byteOrder, m_wordOrder, m_charOrder);
+    // Each order's two choices side by side: the dialog stays low enough to open beside the
+    // settings dialog without covering the buttons of Select PLC, on a 1280x800 screen at scale
+    // 1.25 too.
+    AddModbusOrderGroups(modbus, modbusLayout, m_byteOrder, m_wordOrder, m_charOrder,
+                         Qt::Horizontal);
 
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
