@@ -125,6 +125,10 @@ ExpressionDlg::ExpressionDlg(QWidget* parent) : QDialog(parent)
     auto* main = new QVBoxLayout(this);
     main->addLayout(grid, 1);
     main->addLayout(buttons);
+    // It opens with the editor that tall; where the screen has no room for that beside the
+    // window it was opened from, it may be made lower, down to a smaller editor.
+    resize(sizeHint());
+    m_editor->setMinimumHeight(240);
 
     connect(m_operatorList, &QListWidget::itemDoubleClicked, this,
             &ExpressionDlg::OnOperatorDoubleClick);

@@ -107,6 +107,9 @@ QRect RoomOf(const QWidget* widget, const QPoint& at) {
 
 bool StandsWhereItWasPut(const QWidget* window);
 
+// Where the program last put a window's frame (a placement, or a move to make way).
+constexpr const char* kPlacedAtProperty = "lumicadePlacedAt";
+
 // Keeps a placed window inside its screen when its size changes, and places it again by the
 // rule that placed it (`placeAgain`):
 // - once it is on the screen, where its frame is not the one it was placed with (a window
@@ -131,6 +134,7 @@ public:
         m_placedFrame = frame;
         m_placedInset = inset;
         m_checkFrame = !(m_window->isVisible() && m_window->testAttribute(Qt::WA_Mapped));
+        m_placedAt = m_window->property(kPlacedAtProperty);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -151,6 +155,9 @@ private:
     void Reconsider(QEvent::Type type, bool byProgram) {
         if (m_checkFrame && m_window->testAttribute(Qt::WA_Mapped)) {
             m_checkFrame = false;
+            // Moved since to make way for another window: that place stands.
+            if (m_window->property(kPlacedAtProperty) != m_placedAt)
+                return;
             const QRect frame = FrameOf(m_window);
             if (m_placeAgain && (frame.size() != m_placedFrame ||
                                  m_window->geometry().topLeft() - frame.topLeft() != m_placedInset)) {
@@ -187,6 +194,7 @@ private:
     QSize m_placedFrame;       // the size of the frame it was placed with
     QPoint m_placedInset;      // where its contents were taken to lie inside that frame
     bool m_checkFrame = false; // placed before it was on the screen: its real frame is to see
+    QVariant m_placedAt;       // where the placing put its frame
 };
 
 // The rectangles of `room` that touch none of the parts of `keep` (each widened by `gap`) and
@@ -517,8 +525,6 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare,
     return region;
 }
 
-constexpr const char* kPlacedAtProperty = "lumicadePlacedAt";
-
 // Notes the frame's place as the one the program gave the window.
 void NotePlace(QWidget* window, const QPoint& frameAt) {
     window->setProperty(kPlacedAtProperty, frameAt);
@@ -728,17 +734,19 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
     const QRect room = RoomOf(about, aboutFrame.center());
     // Where the room has a place clear of the whole of the earlier windows of the chain (their
-    // buttons too), the window goes there; else it spares what they were about.
-    QRect placed;
+    // buttons too), the window goes there; else it spares what they were about. A place that
+    // covers about's window is taken only where that window cannot make way.
+    QRect placed, clearOfEarlier;
     if (!earlier.empty()) {
         const InSight wide{opener, inSight.spare + earlierFrames, inSight.controls,
                            inSight.titleBar};
         const QRect clear = BesideGeometry(aboutFrame, size, least, room, 8, wide);
         if (clear.size() == size && !(opener + wide.spare).intersects(clear))
-            placed = clear;
+            (clear.intersects(aboutFrame) ? clearOfEarlier : placed) = clear;
     }
     if (placed.isNull()) {
-        placed = BesideGeometry(aboutFrame, size, least, room, 8, inSight);
+        placed = clearOfEarlier.isNull() ? BesideGeometry(aboutFrame, size, least, room, 8, inSight)
+                                         : clearOfEarlier;
         // Where the window would cover the window it is beside or an earlier one of the chain,
         // those the user has not moved make way: the window then goes to its place beside its
         // opener as if the earlier windows were not there.
@@ -750,7 +758,10 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         // Where the earlier windows cannot make way for that place with their buttons in
         // sight, the window may go further along its side of about's window, to either end of
         // the room, clear of the opener, as long as that leaves more of their buttons in sight.
+        // A place clear of the earlier windows is tried first.
         std::vector<QRect> tries{wanted};
+        if (!clearOfEarlier.isNull())
+            tries.insert(tries.begin(), clearOfEarlier);
         if (!earlier.empty()) {
             const bool beside =
                 wanted.left() > aboutFrame.right() || wanted.right() < aboutFrame.left();
