@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
           libxlsxwriter-dev libgsf-1-dev libexpat1-dev libzip-dev python3-openpyxl
           poppler-utils adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev
-          qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang xvfb openbox)
+          qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang xvfb openbox
+          adwaita-qt6)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -88,6 +89,13 @@ case "$mode" in
         # of them does not fit unless it is fitted to the screen.
         QT_SCALE_FACTOR=1.25 LUMICADE_ROAD_SHOTS="$shots/road-1024x768" LUMICADE_LOOK_PLATFORM=xcb \
             ctest --no-tests=error --output-on-failure -R "${look_checks}EveryPlugins" \
+            | tee -a "$log" || rc=$?
+        # Then all of them in a dark style of larger controls (Adwaita-Dark) at scale 1.25 on a
+        # screen of 1280x800: the windows are largest for the screen there.
+        start_x_session 1280x800
+        QT_SCALE_FACTOR=1.25 QT_STYLE_OVERRIDE=Adwaita-Dark LUMICADE_ROAD_SHOTS="$shots/road-dark" \
+            LUMICADE_LOOK_PLATFORM=xcb \
+            ctest --no-tests=error --output-on-failure -R "$look_checks" -E 'Scale1[.]25' \
             | tee -a "$log" || rc=$?
         # A skipped test did not check what it claims: offscreen, where the look checks do not
         # run, none may skip, and the look checks may not skip in their X sessions.

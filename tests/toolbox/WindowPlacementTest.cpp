@@ -269,33 +269,68 @@ TEST(WindowPlacement, ACommandsDialogsLeaveItsButtonInSight) {
 
 // A PLC Details window opened from its owner's Add / Edit button, where it cannot miss all of
 // the owner's controls (an owner that fills the screen, an edit field over most of it): it
-// leaves the button that opened it in sight, though that covers more of the edit field.
+// leaves the button that opened it in sight, though that covers more of the edit field; also
+// where another window (a help beside the owner) is the active one as the button is pressed.
 TEST(WindowPlacement, AWindowBesideItsOwnerLeavesTheButtonThatOpenedItInSight) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    QDialog owner;
-    owner.setGeometry(area);
-    auto* field = new QLineEdit(&owner);
-    field->setGeometry(0, 0, area.width() - 100, area.height());
-    auto* addEdit = new QPushButton("Add / Edit", &owner);
-    addEdit->setGeometry(area.width() - 90, area.height() / 2 - 10, 80, 20);
-    owner.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
-    owner.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
-    addEdit->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), addEdit);
+    for (const bool ownerActive : {true, false}) {
+        SCOPED_TRACE(ownerActive ? "the owner active" : "another window active");
+        QDialog owner;
+        owner.setGeometry(area);
+        auto* field = new QLineEdit(&owner);
+        field->setGeometry(0, 0, area.width() - 100, area.height());
+        auto* addEdit = new QPushButton("Add / Edit", &owner);
+        addEdit->setGeometry(area.width() - 90, area.height() / 2 - 10, 80, 20);
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+        QWidget other;
+        if (ownerActive) {
+            owner.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+        } else {
+            other.setGeometry(area.left(), area.top(), 200, 100);
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        }
+        addEdit->setFocus();
+        ASSERT_EQ(owner.focusWidget(), addEdit);
 
-    QDialog details(&owner);
-    auto* layout = new QVBoxLayout(&details);
-    auto* body = new QWidget(&details);
-    body->setFixedSize(area.width() / 2, area.height() * 6 / 10);
-    layout->addWidget(body);
-    PlaceBesideOwner(&details, &owner);
-    details.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
-    const QRect button(addEdit->mapToGlobal(QPoint(0, 0)), addEdit->size());
-    EXPECT_FALSE(details.frameGeometry().intersects(button)) << "over the Add / Edit button";
-    EXPECT_TRUE(area.contains(details.frameGeometry()));
+        QDialog details(&owner);
+        auto* layout = new QVBoxLayout(&details);
+        auto* body = new QWidget(&details);
+        body->setFixedSize(area.width() / 2, area.height() * 6 / 10);
+        layout->addWidget(body);
+        PlaceBesideOwner(&details, &owner);
+        details.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+        const QRect button(addEdit->mapToGlobal(QPoint(0, 0)), addEdit->size());
+        EXPECT_FALSE(details.frameGeometry().intersects(button)) << "over the Add / Edit button";
+        EXPECT_TRUE(area.contains(details.frameGeometry()));
+    }
+}
+
+// Where no side of the window it is beside has room, a window goes over that window's title
+// bar before any of its controls (a message preview beside a message sheet that fills the
+// screen, a row of check boxes below the middle of the sheet).
+TEST(WindowPlacement, WithoutRoomBesideItTheTitleBarIsHiddenBeforeAControl) {
+    const QRect room(0, 0, 1024, 640);
+    const QRect sheet(87, 12, 937, 628);
+    const QSize preview(502, 404);
+    const QRegion checkBox = QRegion(150, 425, 150, 20) + QRect(650, 425, 150, 20);
+    const QRect titleBar(87, 12, 937, 20);
+    const QRect previewButton(98, 590, 103, 36);
+    const QRect placed(BesidePosition(sheet, preview, room, 8,
+                                      {previewButton, QRegion(), checkBox, titleBar}),
+                       preview);
+    EXPECT_TRUE(room.contains(placed));
+    EXPECT_FALSE(placed.intersects(previewButton));
+    EXPECT_FALSE(checkBox.intersects(placed));
+    // Counted as a control, the title bar would be spared at the check box's cost.
+    const QRect asControl(BesidePosition(sheet, preview, room, 8,
+                                         {previewButton, QRegion(), checkBox + titleBar}),
+                          preview);
+    EXPECT_TRUE(checkBox.intersects(asControl));
 }
 
 // A dialog of a fixed size whose body is `size`.
