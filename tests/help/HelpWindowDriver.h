@@ -11,12 +11,13 @@
 #include <QTabWidget>
 #include <QWidget>
 
-// The help window opened at `topic`, nullptr when it did not open.
-inline QWidget* OpenHelp(unsigned long topic) {
-    ShowHelpTopic(nullptr, topic);
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "helpWindow" && window->isVisible())
-            return window;
+// The help window opened at `topic` (beside `window`, where one is given), nullptr when it did
+// not open.
+inline QWidget* OpenHelp(unsigned long topic, QWidget* window = nullptr) {
+    ShowHelpTopic(window, topic);
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "helpWindow" && top->isVisible())
+            return top;
     return nullptr;
 }
 

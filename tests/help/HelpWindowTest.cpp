@@ -125,11 +125,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-        ShowHelpTopic(&dialog, kHelpStartDialog);
-        QWidget* help = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == "helpWindow" && window->isVisible())
-                help = window;
+        QWidget* help = OpenHelp(kHelpStartDialog, &dialog);
         ASSERT_NE(help, nullptr);
         const QRect placed = help->frameGeometry();
         EXPECT_TRUE(area.contains(placed));
@@ -167,11 +163,7 @@ TEST(HelpWindowTest, BesideAListItShowsThePageAloneRatherThanCoverIt)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
-    ShowHelpTopic(&dialog, kHelpStartDialog);
-    QWidget* help = nullptr;
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "helpWindow" && window->isVisible())
-            help = window;
+    QWidget* help = OpenHelp(kHelpStartDialog, &dialog);
     ASSERT_NE(help, nullptr);
     const QRect placed = help->frameGeometry();
     EXPECT_TRUE(area.contains(placed));
