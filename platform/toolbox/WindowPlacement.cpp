@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -152,18 +153,49 @@ public:
     }
 
 private:
+    // The window manager has told the window's frame.
+    bool FrameTold() const { return m_window->frameGeometry() != m_window->geometry(); }
+
+    // Once the window manager has told the window's frame, the window is placed again where
+    // that frame is not the one it was placed with; true if it was.
+    bool CheckFrame() {
+        m_checkFrame = false;
+        // Moved since to make way for another window: that place stands.
+        if (m_window->property(kPlacedAtProperty) != m_placedAt)
+            return false;
+        const QRect frame = FrameOf(m_window);
+        if (m_placeAgain && (frame.size() != m_placedFrame ||
+                             m_window->geometry().topLeft() - frame.topLeft() != m_placedInset)) {
+            PlaceAgain();
+            return true;
+        }
+        return false;
+    }
+
+    // A busy window manager may tell the frame some time after it maps the window: it is
+    // looked for every 50 ms, for two seconds at most.
+    void WaitForFrame() {
+        if (m_frameWait)
+            return;
+        m_frameWait = new QTimer(this);
+        auto tries = std::make_shared<int>(0);
+        connect(m_frameWait, &QTimer::timeout, this, [this, tries] {
+            if (m_window->isVisible() && !FrameTold() && ++*tries < 40)
+                return;
+            m_frameWait->deleteLater();
+            m_frameWait = nullptr;
+            if (m_checkFrame && m_window->isVisible())
+                CheckFrame();
+        });
+        m_frameWait->start(50);
+    }
+
     void Reconsider(QEvent::Type type, bool byProgram) {
         if (m_checkFrame && m_window->testAttribute(Qt::WA_Mapped)) {
-            m_checkFrame = false;
-            // Moved since to make way for another window: that place stands.
-            if (m_window->property(kPlacedAtProperty) != m_placedAt)
+            if (!FrameTold())
+                WaitForFrame();
+            else if (CheckFrame())
                 return;
-            const QRect frame = FrameOf(m_window);
-            if (m_placeAgain && (frame.size() != m_placedFrame ||
-                                 m_window->geometry().topLeft() - frame.topLeft() != m_placedInset)) {
-                PlaceAgain();
-                return;
-            }
         }
         if (type == QEvent::Move)
             return;
@@ -195,6 +227,7 @@ private:
     QPoint m_placedInset;      // where its contents were taken to lie inside that frame
     bool m_checkFrame = false; // placed before it was on the screen: its real frame is to see
     QVariant m_placedAt;       // where the placing put its frame
+    QTimer* m_frameWait = nullptr; // looks for the frame the window manager has yet to tell
 };
 
 // The rectangles of `room` that touch none of the parts of `keep` (each widened by `gap`) and
