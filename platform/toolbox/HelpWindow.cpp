@@ -259,19 +259,19 @@ void HelpWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // Too narrow for both, the page keeps the width; widened again, the contents come back
     // where it was the narrowness that folded them.
-    const QList<int> sizes = m_splitter->sizes();
-    if (width() < kTwoPanesWidth) {
-        if (sizes.value(0) > 0) {
-            m_splitter->setSizes({0, width()});
-            m_folded = true;
-        }
-    } else if (m_folded) {
-        m_folded = false;
-        if (sizes.value(0) == 0) {
-            const int tabs = std::clamp(width() / 3, 230, 280);
-            m_splitter->setSizes({tabs, width() - tabs});
-        }
-    }
+    const bool shown = m_splitter->sizes().value(0) > 0;
+    if (width() >= kTwoPanesWidth && shown)
+        m_folded = false; // the user's own split stands from now on
+    else if (width() < kTwoPanesWidth ? shown : m_folded)
+        LayOutPanes();
+}
+
+void HelpWindow::LayOutPanes() {
+    // The page keeps two thirds of a window made narrow, and the whole of one too narrow for
+    // the contents beside it; the contents keep their three tabs in sight.
+    const int tabs = width() < kTwoPanesWidth ? 0 : std::clamp(width() / 3, 230, 280);
+    m_splitter->setSizes({tabs, width() - tabs});
+    m_folded = tabs == 0;
 }
 
 HelpWindow::~HelpWindow() {
@@ -352,12 +352,7 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
             PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
-        // The page keeps two thirds of a window made narrow, and the whole of one too narrow
-        // for the contents beside it.
-        const int tabs =
-            width() < kTwoPanesWidth ? 0 : std::clamp(width() / 3, 230, 280); // its tabs in sight
-        m_splitter->setSizes({tabs, width() - tabs});
-        m_folded = tabs == 0;
+        LayOutPanes();
     }
     show();
     raise();

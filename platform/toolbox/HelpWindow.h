@@ -64,6 +64,8 @@ private:
     // Makes the window a window of `owner` (none: a window of its own), hidden until shown
     // again.
     void BelongTo(QWidget* owner);
+    // Shares the width between the contents and the page (the page alone in a narrow window).
+    void LayOutPanes();
     void ShowSearchResults();
     void IndexForSearch();
     // Makes the search engine and its widgets on the Search page.

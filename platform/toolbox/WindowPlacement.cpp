@@ -25,7 +25,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -178,9 +177,9 @@ private:
         if (m_frameWait)
             return;
         m_frameWait = new QTimer(this);
-        auto tries = std::make_shared<int>(0);
-        connect(m_frameWait, &QTimer::timeout, this, [this, tries] {
-            if (m_window->isVisible() && !FrameTold() && ++*tries < 40)
+        m_frameLooks = 0;
+        connect(m_frameWait, &QTimer::timeout, this, [this] {
+            if (m_window->isVisible() && !FrameTold() && ++m_frameLooks < 40)
                 return;
             m_frameWait->deleteLater();
             m_frameWait = nullptr;
@@ -228,6 +227,7 @@ private:
     bool m_checkFrame = false; // placed before it was on the screen: its real frame is to see
     QVariant m_placedAt;       // where the placing put its frame
     QTimer* m_frameWait = nullptr; // looks for the frame the window manager has yet to tell
+    int m_frameLooks = 0;          // how often it has looked
 };
 
 // The rectangles of `room` that touch none of the parts of `keep` (each widened by `gap`) and
