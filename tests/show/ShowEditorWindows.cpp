@@ -184,6 +184,14 @@ TEST_F(ShowTagDatabase, CrossReference) {
     if (!Showing())
         GTEST_SKIP();
     FillTags();
+    // The first tag the dialog shows (MOTOR_SPEED_0) triggers a dozen messages.
+    for (uint16_t n = 1; n <= 12; ++n) {
+        Message m;
+        m.number = n;
+        m.triggerTag = 2;
+        m.activeLine.SetText("MOTOR " + std::to_string(n) + " OVER SPEED");
+        theApp.Project().Messages().Add(m);
+    }
     TagCrossReferenceDlg dialog(theApp.Project());
     ShowFor(&dialog);
 }
