@@ -111,6 +111,12 @@ protected:
         attributes.Write(bytes);
         WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
 
+        AddSampleMessages(1);
+    }
+
+    // Event messages 1, 2 and 40 triggered by tag 2 (40 for the group ALL), the power-up
+    // message `powerUpNumber`, and the marquee groups HALL (10.0.0.7) and ALL (HALL).
+    void AddSampleMessages(uint16_t powerUpNumber) {
         for (uint16_t n : {1, 2, 40}) {
             Message m;
             m.number = n;
@@ -121,7 +127,7 @@ protected:
             project.messages.Add(m);
         }
         Message powerUp;
-        powerUp.number = 1;
+        powerUp.number = powerUpNumber;
         powerUp.type = MSG_TYPE_POWER_UP;
         powerUp.activeLine.text = "STARTING";
         project.powerUpMessages.Add(powerUp);

@@ -72,31 +72,7 @@ protected:
         attributes.Write(bytes);
         WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
 
-        for (uint16_t n : {1, 2, 40}) {
-            Message m;
-            m.number = n;
-            m.type = MSG_TYPE_EVENT;
-            m.triggerTag = 2;
-            m.activeLine.text = "MESSAGE " + std::to_string(n);
-            m.marqueeGroupId = n == 40 ? 2 : 0;
-            project.messages.Add(m);
-        }
-        Message powerUp;
-        powerUp.number = 3;
-        powerUp.type = MSG_TYPE_POWER_UP;
-        powerUp.activeLine.text = "STARTING";
-        project.powerUpMessages.Add(powerUp);
-        MarqueeComGroup one;
-        one.id = 1;
-        one.name = "HALL";
-        one.address.ipFlag = 1;
-        one.address.ipAddress[0] = 10;
-        one.address.ipAddress[3] = 7;
-        MarqueeComGroup all;
-        all.id = 2;
-        all.name = "ALL";
-        all.members = {1};
-        project.groups = {one, all};
+        AddSampleMessages(3);
 
         m_savedPlcs = GetAppPlcSet();
         SetAppPlcSet(m_plcs);
