@@ -24,6 +24,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -800,9 +801,12 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
                 wanted.left() > aboutFrame.right() || wanted.right() < aboutFrame.left();
             const int top = room.top(), bottom = room.bottom() + 1 - wanted.height();
             const int left = room.left(), right = room.right() + 1 - wanted.width();
-            for (const QPoint& end :
-                 beside ? std::initializer_list<QPoint>{{wanted.left(), top}, {wanted.left(), bottom}}
-                        : std::initializer_list<QPoint>{{left, wanted.top()}, {right, wanted.top()}}) {
+            // The two ends are held in an array of this scope: a conditional over two
+            // initializer lists would leave the loop reading arrays already gone.
+            const std::array<QPoint, 2> ends =
+                beside ? std::array<QPoint, 2>{QPoint(wanted.left(), top), QPoint(wanted.left(), bottom)}
+                       : std::array<QPoint, 2>{QPoint(left, wanted.top()), QPoint(right, wanted.top())};
+            for (const QPoint& end : ends) {
                 const QRect along(end, wanted.size());
                 if (room.contains(along) && !opener.intersects(along))
                     tries.push_back(along);
