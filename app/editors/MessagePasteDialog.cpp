@@ -114,6 +114,8 @@ MessagePasteDialog::MessagePasteDialog(OpenProject& project, int listKind, QWidg
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setShowGrid(true);
+    // Tab leaves the list for the buttons, rather than moving from cell to cell.
+    m_preview->setTabKeyNavigation(false);
     m_preview->verticalHeader()->hide();
     m_preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_preview->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);

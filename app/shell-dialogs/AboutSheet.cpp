@@ -207,6 +207,8 @@ AboutFileRevisionsPage::AboutFileRevisionsPage(QWidget* parent) : QWidget(parent
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setShowGrid(false);
+    // Tab leaves the list for the buttons, rather than moving from cell to cell.
+    m_list->setTabKeyNavigation(false);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setSortIndicatorShown(false);
     m_list->horizontalHeader()->setSectionsClickable(true);

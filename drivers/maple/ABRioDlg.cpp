@@ -77,6 +77,8 @@ CABRioDlg::CABRioDlg(QWidget* parent, const std::string& atrPath)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
+    // Tab leaves the list for the buttons, rather than moving from cell to cell.
+    m_list->setTabKeyNavigation(false);
     m_list->verticalHeader()->hide();
     m_list->setColumnWidth(0, 100);
     m_list->setColumnWidth(1, 100);

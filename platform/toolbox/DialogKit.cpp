@@ -322,6 +322,8 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setShowGrid(true);
+    // Tab and Shift+Tab leave the list for the buttons, rather than moving from cell to cell.
+    list->setTabKeyNavigation(false);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
     return list;

@@ -120,6 +120,39 @@ TEST_F(TagDatabaseTest, F1OpensTheHelpWindowAtThePageOfTheDialog) {
     EXPECT_EQ(TakeShownHelpPage(), "Tag Database");
 }
 
+// ---- Keys ----
+
+// From a cell of the list of tags, Tab and Shift+Tab go on to the controls around it, and
+// Ctrl+Tab does not move from cell to cell: the buttons are reached by keys alone.
+TEST_F(TagDatabaseTest, TabLeavesTheListOfTags) {
+    Add(TAG_KIND_INTERNAL, 1, "A");
+    Add(TAG_KIND_INTERNAL, 2, "B");
+    ScriptedTagDatabaseDialog& dialog = Open();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTableView* list = dialog.List();
+    const struct {
+        const char* what;
+        Qt::KeyboardModifiers modifiers;
+        bool leaves;
+    } cases[] = {
+        {"Tab", Qt::NoModifier, true},
+        {"Shift+Tab", Qt::ShiftModifier, true},
+        {"Ctrl+Tab", Qt::ControlModifier, false},
+        {"Ctrl+Shift+Tab", Qt::ControlModifier | Qt::ShiftModifier, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, (c.modifiers & Qt::ShiftModifier) ? Qt::Key_Backtab : Qt::Key_Tab,
+                        c.modifiers);
+        EXPECT_EQ(list->currentIndex(), list->model()->index(0, 0)) << "moved to another cell";
+        EXPECT_EQ(QApplication::focusWidget() != list, c.leaves);
+    }
+}
+
 // ---- Delete Selected Tags ----
 
 TEST_F(TagDatabaseTest, DeleteSelectedTags) {

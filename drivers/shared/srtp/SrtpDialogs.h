@@ -67,6 +67,8 @@ public:
         m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setShowGrid(true);
+        // Tab leaves the list for the buttons, rather than moving from cell to cell.
+        m_list->setTabKeyNavigation(false);
         m_list->verticalHeader()->hide();
         // The given widths, widened where a caption or a whole IP address would not fit; the
         // list as wide as its columns.
