@@ -79,9 +79,6 @@ CommSelectionDlg::CommSelectionDlg(LinkSettings& link, QWidget* parent, int work
     m_radioLocalHost->setObjectName("IDC_RADIO_LOCALHOST");
     m_radioOptionCard = new QRadioButton("Ethernet (Linqet)", m_frame);
     m_radioOptionCard->setObjectName("IDC_RADIO_LINQET");
-    // The radios are set one by one by the program; only clicks pass through OnLinkRadio.
-    for (QRadioButton* r : Radios())
-        r->setAutoExclusive(false);
     m_radioLocalHost->hide();
     m_radioOptionCard->hide();
     // What each link is for; shown also while the window is not the active one (below).

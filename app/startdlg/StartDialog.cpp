@@ -422,6 +422,9 @@ void StartDialog::OnInitDialog() {
                 break;
             }
     }
+    // Whether or not the last project was chosen again, the user names the project first: a
+    // name typed at once replaces the one shown.
+    FocusCombo(true);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include "ShellStrings.h"
 #include "StringTable.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -204,6 +206,52 @@ TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
     ASSERT_TRUE(theApp.OpenStartChoice(r));
     EXPECT_TRUE(g_bProjectOpen);
     EXPECT_EQ(g_strProjectPath, dlg.m_strWorkPath);
+}
+
+// As the dialog opens, with or without the last project chosen again, the focus is in the
+// project's name and a name typed at once takes the place of the one shown.
+TEST_F(StartDialogTest, TheFocusIsInTheProjectNameAsTheDialogOpens) {
+    MakeProject("Demo.lcm");
+    for (const char* remembered : {"", "dem"}) {
+        SCOPED_TRACE(std::string("remembered: ") + remembered);
+        theApp.OpenSettings()->setValue(SettingsKeys::kLastProject, remembered);
+        ScriptedPrompter prompts;
+        StartDialog dlg(theApp.Project(), linkSettings);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == dlg.m_projectCombo || focus == dlg.m_projectCombo->lineEdit())
+            << focus->objectName().toStdString();
+        QTest::keyClicks(focus, "Typed");
+        EXPECT_EQ(dlg.m_projectCombo->currentText().toStdString(), "Typed");
+        EXPECT_EQ(prompts.Count(), 0u);
+    }
+}
+
+// The link choices are one choice among several, and are told to screen readers as such.
+TEST_F(StartDialogTest, LinkChoicesAreRadioButtonsToScreenReadersToo) {
+    ScriptedPrompter prompts;
+    StartDialog dlg(theApp.Project(), linkSettings);
+    dlg.show();
+    CommSelectionDlg* panel = dlg.m_pCommPanel;
+    ASSERT_NE(panel, nullptr);
+    const std::vector<QRadioButton*> radios{panel->m_radioSerial,    panel->m_radioEthernet,
+                                            panel->m_radioWifi,      panel->m_radioModem,
+                                            panel->m_radioLocalHost, panel->m_radioOptionCard};
+    for (QRadioButton* radio : radios) {
+        SCOPED_TRACE(radio->text().toStdString());
+        QAccessibleInterface* told = QAccessible::queryAccessibleInterface(radio);
+        ASSERT_NE(told, nullptr);
+        EXPECT_EQ(told->role(), QAccessible::RadioButton);
+    }
+    // A click chooses the one clicked and no other.
+    for (QRadioButton* radio : {panel->m_radioEthernet, panel->m_radioSerial}) {
+        radio->click();
+        for (QRadioButton* other : radios)
+            EXPECT_EQ(other->isChecked(), other == radio) << other->text().toStdString();
+    }
 }
 
 TEST_F(StartDialogTest, NewNameTakesTwoOksAndASecondNewNameAsks) {
