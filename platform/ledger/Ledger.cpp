@@ -5,10 +5,13 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -123,42 +126,100 @@ bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0;
 
 struct Entry {
     const Role* role;
-    size_t offset;
+    uint64_t offset;
     uint32_t size;
+    uint32_t crc;
 };
 
-// Checks the whole single file and lists its entries; false when anything does not fit.
-bool ParsePack(const std::string& pack, std::vector<Entry>& entries)
+// Reads the `size` bytes at `offset` of the open file; false when they cannot all be read
+// (errno set; 0 when the file ends before them).
+bool ReadAt(int fd, uint64_t offset, char* to, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, to, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
+            return false;
+        }
+        to += n;
+        offset += static_cast<uint64_t>(n);
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// What the look at a single file found.
+enum class PackCheck { Whole, Damaged, Unreadable };
+
+// Lists the entries of the single file open as `fd`, `fileSize` bytes long, from its header
+// and the heads of its entries alone: the magic, the version, the reserved fields, the count,
+// each entry's role, and sizes that end the last entry exactly at the file's end. No entry's
+// bytes are read, so a file that is no single file, however large, costs a few reads.
+PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries)
 {
     entries.clear();
-    if (pack.size() < kHeaderSize || std::memcmp(pack.data(), kMagic, sizeof kMagic) != 0 ||
-        GetLe(pack, 8, 2) != kFormatVersion || GetLe(pack, 14, 2) != 0)
-        return false;
-    const uint32_t count = GetLe(pack, 12, 2);
+    std::string head(kHeaderSize, '\0');
+    if (fileSize < kHeaderSize)
+        return PackCheck::Damaged;
+    if (!ReadAt(fd, 0, head.data(), kHeaderSize))
+        return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
+    if (std::memcmp(head.data(), kMagic, sizeof kMagic) != 0 ||
+        GetLe(head, 8, 2) != kFormatVersion || GetLe(head, 14, 2) != 0)
+        return PackCheck::Damaged;
+    const uint32_t count = GetLe(head, 12, 2);
     if (count == 0 || count > std::size(kRoles))
-        return false;
+        return PackCheck::Damaged;
     bool seen[256] = {};
-    size_t at = kHeaderSize;
+    uint64_t at = kHeaderSize;
+    std::string entryHead(kEntryHeaderSize, '\0');
     for (uint32_t i = 0; i < count; ++i) {
-        if (pack.size() - at < kEntryHeaderSize)
-            return false;
-        const auto code = static_cast<uint8_t>(pack[at]);
+        if (fileSize - at < kEntryHeaderSize)
+            return PackCheck::Damaged;
+        if (!ReadAt(fd, at, entryHead.data(), kEntryHeaderSize))
+            return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
+        const auto code = static_cast<uint8_t>(entryHead[0]);
         const Role* role = FindRole(code);
-        if (role == nullptr || seen[code] || GetLe(pack, at + 1, 3) != 0)
-            return false;
+        if (role == nullptr || seen[code] || GetLe(entryHead, 1, 3) != 0)
+            return PackCheck::Damaged;
         seen[code] = true;
-        const uint32_t size = GetLe(pack, at + 4, 4);
-        const uint32_t crc = GetLe(pack, at + 8, 4);
+        const uint32_t size = GetLe(entryHead, 4, 4);
         at += kEntryHeaderSize;
-        if (pack.size() - at < size)
-            return false;
-        if (Crc32(pack.substr(at, size)) != crc)
-            return false;
-        entries.push_back({role, at, size});
+        if (fileSize - at < size)
+            return PackCheck::Damaged;
+        entries.push_back({role, at, size, GetLe(entryHead, 8, 4)});
         at += size;
     }
-    return at == pack.size() && seen[kRoleAttributes];
+    return at == fileSize && seen[kRoleAttributes] ? PackCheck::Whole : PackCheck::Damaged;
 }
+
+// Whether the bytes of `entry` have their CRC-32, read a piece at a time.
+PackCheck CheckEntry(int fd, const Entry& entry)
+{
+    constexpr size_t kPiece = 1 << 16;
+    std::string piece(kPiece, '\0');
+    uLong crc = crc32(0L, Z_NULL, 0);
+    for (uint64_t done = 0; done < entry.size;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
+        if (!ReadAt(fd, entry.offset + done, piece.data(), n))
+            return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n));
+        done += n;
+    }
+    return static_cast<uint32_t>(crc) == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
+}
+
+// Closes a descriptor when it goes.
+struct FileCloser {
+    int fd;
+    ~FileCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 
 } // namespace
 
@@ -218,19 +279,34 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     if (projectPath.empty() || singleFilePath.empty() || PathsClash(singleFilePath, projectPath))
         return false;
 
-    std::string pack;
-    if (!ReadWholeFile(singleFilePath, pack)) {
+    // The file is looked at by its header and the heads of its entries first, then every
+    // entry's CRC-32 a piece at a time: a file that is no single file, or a damaged one, is
+    // refused before anything is written and without holding more than a piece of it.
+    const FileCloser file{OpenRegularFile(singleFilePath)};
+    if (file.fd < 0) {
+        ReportError("Unable to read the project file", singleFilePath, errno);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) {
         ReportError("Unable to read the project file", singleFilePath, errno);
         return false;
     }
     std::vector<Entry> entries;
-    if (!ParsePack(pack, entries)) {
-        ReportDamaged(singleFilePath);
+    PackCheck check = ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries);
+    for (size_t i = 0; check == PackCheck::Whole && i < entries.size(); ++i)
+        check = CheckEntry(file.fd, entries[i]);
+    if (check != PackCheck::Whole) {
+        if (check == PackCheck::Unreadable)
+            ReportError("Unable to read the project file", singleFilePath, errno);
+        else
+            ReportDamaged(singleFilePath);
         return false;
     }
 
     // Every file goes to a temporary name first; only when all of them are written do they
-    // replace the project's files, so a failure (a full disk) leaves the old files whole.
+    // replace the project's files, so a failure (a full disk) leaves the old files whole. One
+    // entry is held at a time, no more than the size it declares.
     std::vector<std::pair<std::string, std::string>> staged;  // temporary, final name
     auto dropStaged = [&staged] {
         for (const auto& s : staged)
@@ -238,8 +314,26 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     };
     for (const Entry& entry : entries) {
         const std::string path = WithExtension(projectPath, entry.role->extension);
-        const std::string temp =
-            WriteFileBeside(path, std::string_view(pack).substr(entry.offset, entry.size));
+        std::string bytes;
+        try {
+            bytes.resize(entry.size);
+        } catch (const std::bad_alloc&) {
+            dropStaged();
+            ReportError("Unable to read the project file", singleFilePath, ENOMEM);
+            return false;
+        }
+        // Read again, the bytes are checked again: the file may have changed meanwhile.
+        const bool read = ReadAt(file.fd, entry.offset, bytes.data(), bytes.size());
+        if (!read || Crc32(bytes) != entry.crc) {
+            const int error = read ? 0 : errno;
+            dropStaged();
+            if (error != 0)
+                ReportError("Unable to read the project file", singleFilePath, error);
+            else
+                ReportDamaged(singleFilePath);
+            return false;
+        }
+        const std::string temp = WriteFileBeside(path, bytes);
         if (temp.empty()) {
             const int error = errno;
             dropStaged();
@@ -268,9 +362,11 @@ void Ledger::RemoveSingleFileFornmatTempFiles(std::string projectPath)
         const std::string path = WithExtension(projectPath, role.extension);
         if (role.code == kRoleAttributes) {
             // A packed project is the user's only copy: never remove one by this path.
-            std::string head;
-            if (ReadWholeFile(path, head) && head.size() >= sizeof kMagic &&
-                std::memcmp(head.data(), kMagic, sizeof kMagic) == 0)
+            // Only its first bytes are read: a huge file is not read to look at its head.
+            const FileCloser file{OpenRegularFile(path)};
+            char head[sizeof kMagic] = {};
+            if (file.fd >= 0 && ReadAt(file.fd, 0, head, sizeof head) &&
+                std::memcmp(head, kMagic, sizeof kMagic) == 0)
                 continue;
         }
         ::unlink(path.c_str());

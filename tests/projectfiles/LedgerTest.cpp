@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -40,6 +41,18 @@ protected:
     }
     std::string m_source, m_packs, m_work;
 };
+
+// The bytes this process has read so far (/proc/self/io), or -1.
+long long BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = -1;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
 
 } // namespace
 
@@ -122,6 +135,92 @@ TEST_F(LedgerTest, DamagedPackWritesNothing)
         EXPECT_EQ(prompter.Last().text,
                   "The project file \"" + m_packs + "Bad.lcm\" is damaged and cannot be opened.");
     }
+}
+
+// A huge file, sparse so that it takes no room on the disk, is refused by its header and the
+// sizes its entries declare: a few bytes of it are read, nothing is written.
+TEST_F(LedgerTest, HugeFileIsRefusedByItsHeadWithoutBeingRead)
+{
+    constexpr uint64_t kHuge = uint64_t(20) << 30;
+    auto le = [](uint64_t value, int width) {
+        std::string out;
+        for (int i = 0; i < width; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        return out;
+    };
+    const std::string header = std::string("LUMIPACK") + le(1, 2) + le(4, 2) + le(1, 2) + le(0, 2);
+    const struct {
+        const char* what;
+        std::string head;  // then zeros up to 20 GiB
+    } cases[] = {
+        {"zeros", ""},
+        {"an entry larger than the file", header + le(0xFF, 4) + le(0xFFFFFFFFu, 4) + le(0, 4)},
+        {"an entry that ends before the file", header + le(0xFF, 4) + le(1000, 4) + le(0, 4)},
+        {"two entries declared, the second past the end",
+         std::string("LUMIPACK") + le(1, 2) + le(4, 2) + le(2, 2) + le(0, 2) + le(0xFF, 4) +
+             le(0x7FFFFFFF, 4) + le(0, 4)},
+    };
+    ASSERT_GE(BytesRead(), 0) << "no /proc/self/io";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_packs + "Huge.lcm";
+        WriteBytes(path, c.head);
+        std::filesystem::resize_file(path, kHuge);
+        ScriptedPrompter prompter;
+        const long long before = BytesRead();
+        EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(path, m_work + "W.lcm"));
+        EXPECT_LT(BytesRead() - before, 64 * 1024) << "bytes read";
+        EXPECT_TRUE(FilesIn(m_work).empty());
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Last().text,
+                  "The project file \"" + path + "\" is damaged and cannot be opened.");
+        // Nor is it read to tell that it is a single file, not a working file.
+        const long long beforeRemove = BytesRead();
+        Ledger::RemoveSingleFileFornmatTempFiles(path);
+        EXPECT_LT(BytesRead() - beforeRemove, 64 * 1024) << "bytes read by the removal";
+        std::filesystem::remove(path);
+    }
+}
+
+// An entry of many pieces is checked a piece at a time: whole, it is unpacked byte for byte;
+// with bytes that do not have its CRC-32 it is refused, read once, before anything is written.
+TEST_F(LedgerTest, LargeEntriesAreCheckedPieceByPiece)
+{
+    MakeProject(0x01);
+    std::string large(300000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    WriteBytes(m_source + "Plant.mtd", large);
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    {
+        ScriptedPrompter prompter;
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                    m_work + "W.lcm"));
+        EXPECT_EQ(ReadBytes(m_work + "W.mtd"), large);
+        EXPECT_EQ(prompter.Count(), 0u);
+        std::filesystem::remove_all(m_work);
+        m_work = FreshFolder("ledger-work");
+    }
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    std::string pack = ReadBytes(m_packs + "Plant.lcm");
+    // The attributes entry first, then the tag database: the last entry grows to 64 MiB of
+    // zeros, its CRC-32 left as it was.
+    const size_t lastHead = 16 + 12 + 12;
+    const uint32_t grown = 64u << 20;
+    for (int i = 0; i < 4; ++i)
+        pack[lastHead + 4 + i] = static_cast<char>((grown >> (8 * i)) & 0xFF);
+    pack.resize(lastHead + 12);
+    WriteBytes(m_packs + "Bad.lcm", pack);
+    std::filesystem::resize_file(m_packs + "Bad.lcm", lastHead + 12 + grown);
+    ScriptedPrompter prompter;
+    const long long before = BytesRead();
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Bad.lcm",
+                                                                 m_work + "W.lcm"));
+    EXPECT_LT(BytesRead() - before, grown + (1 << 20)) << "read once";
+    EXPECT_TRUE(FilesIn(m_work).empty());
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text,
+              "The project file \"" + m_packs + "Bad.lcm\" is damaged and cannot be opened.");
 }
 
 TEST_F(LedgerTest, EmptyOrClashingPathsAreRefused)
