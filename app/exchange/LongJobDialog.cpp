@@ -10,6 +10,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "ImportedCells.h"
+#include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
@@ -150,33 +151,38 @@ void LongJobDialog::OnTimer() {
         done(0);
         return;
     }
-    switch (m_nJob) {
-    case PROGRESS_JOB_LOAD_TAG_DATABASE:
-        BuildTagDatabase();
-        break;
-    case PROGRESS_JOB_IMPORT_MAP_FILE:
-        ImportMapLines();
-        break;
-    case PROGRESS_JOB_IMPORT_TAGS_EXCEL:
-        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
-        ImportTagsFromExcel();
-        break;
-    case PROGRESS_JOB_IMPORT_TAGS_CSV:
-        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
-        ImportTagsFromCsv();
-        break;
-    case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
-    case PROGRESS_JOB_EXPORT_TAGS_CSV:
-        // The count of the moment of the first tick, not of construction.
-        m_nItemCount = uint32_t(m_pTags->size());
-        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
-        if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
-            ExportTagsToExcel();
-        else
-            ExportTagsToCsv();
-        break;
-    default:
-        break;
+    // A job that runs out of memory is stopped and told; the window closes as after any end.
+    try {
+        switch (m_nJob) {
+        case PROGRESS_JOB_LOAD_TAG_DATABASE:
+            BuildTagDatabase();
+            break;
+        case PROGRESS_JOB_IMPORT_MAP_FILE:
+            ImportMapLines();
+            break;
+        case PROGRESS_JOB_IMPORT_TAGS_EXCEL:
+            m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+            ImportTagsFromExcel();
+            break;
+        case PROGRESS_JOB_IMPORT_TAGS_CSV:
+            m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+            ImportTagsFromCsv();
+            break;
+        case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
+        case PROGRESS_JOB_EXPORT_TAGS_CSV:
+            // The count of the moment of the first tick, not of construction.
+            m_nItemCount = uint32_t(m_pTags->size());
+            m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+            if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
+                ExportTagsToExcel();
+            else
+                ExportTagsToCsv();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::bad_alloc&) {
+        LumicadeApp::TellOutOfMemory();
     }
     done(0);
 }
@@ -494,6 +500,8 @@ void LongJobDialog::ImportTagsFromExcel() {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.kept), kind,
                             PathToText(path));
         unloaded();
+    } catch (const std::bad_alloc&) {
+        LumicadeApp::TellOutOfMemory();
     } catch (const std::exception& error) {
         ShowSheetException(&error);
     } catch (...) {

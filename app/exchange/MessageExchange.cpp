@@ -195,10 +195,14 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
     m_bRead = false;
     // The rows name their tags: the names are looked up in one table for the whole import.
     const MessageTagNameTable tagNames(m_project.Tags());
-    if (excel)
-        ImportFromExcel(parent);
-    else
-        ImportFromCsv(parent);
+    try {
+        if (excel)
+            ImportFromExcel(parent);
+        else
+            ImportFromCsv(parent);
+    } catch (const std::bad_alloc&) {
+        LumicadeApp::TellOutOfMemory();
+    }
     // Rows taken before a road failed (its message told why) are still offered for placing.
     if (m_bRead || theApp.CopiedList(kind == 1 ? 1 : 0).GetCount() > 0)
         ShowImportResult(parent, place);

@@ -323,6 +323,8 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         return cancelled();
     } catch (const SheetError& error) {
         ShowSheetException(&error);
+    } catch (const std::bad_alloc&) {
+        LumicadeApp::TellOutOfMemory();
     } catch (...) {
         ShowSheetException(nullptr);
     }

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QScreen>
 #include <QWidget>
+#include <new>
 
 bool LumicadeApp::ParseCommandLineProject(const std::string& file) {
     const QFileInfo info(PathToQString(file));
@@ -95,7 +96,12 @@ bool LumicadeApp::OnSplashClosed() {
         m_pMainWindow->update();
         m_pMainWindow->show();
     }
-    const bool ok = RunStartDialog();
+    bool ok = false;
+    try {
+        ok = RunStartDialog();
+    } catch (const std::bad_alloc&) {
+        TellOutOfMemory();
+    }
     if (ok)
         UpdateWindowTitle();
     return ok;

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "ShellServices.h"
+#include "ShellStrings.h"
 #include "Codepage.h"
 #include "Ledger.h"
 #include "PlcDetailsList.h"
@@ -13,7 +14,10 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <new>
 
 LumicadeApp theApp;
 
@@ -125,8 +129,17 @@ void LumicadeApp::RunCommand(unsigned id) {
     if (it != m_commandHandlers.end()) {
         // A copy: the handler may replace itself.
         std::function<void()> handler = it->second;
-        handler();
+        try {
+            handler();
+        } catch (const std::bad_alloc&) {
+            TellOutOfMemory();
+        }
     }
+}
+
+void LumicadeApp::TellOutOfMemory() {
+    // What the command held is freed by now: the box can be shown.
+    ErrorMessageBox(IDS_OUT_OF_MEMORY_STOPPED, MB_ICONERROR, std::strerror(ENOMEM));
 }
 
 bool LumicadeApp::CheckMarqueeCommand() {

@@ -198,7 +198,12 @@ public:
     // command without a handler is greyed.
     void SetCommandHandler(unsigned id, std::function<void()> handler);
     bool HasCommandHandler(unsigned id) const { return m_commandHandlers.count(id) != 0; }
+    // Runs the command's handler; a command that runs out of memory is stopped and told, and the
+    // program goes on.
     void RunCommand(unsigned id);
+    // Tells the user that what they asked for was stopped for want of memory, in the system's
+    // words.
+    static void TellOutOfMemory();
     // The marquee-command gate: ON-LINE at once, else the link to the marquee must open.
     // The marquee communication installs the check that opens the link; without it no
     // link can be opened.

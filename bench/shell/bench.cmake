@@ -14,3 +14,11 @@ endif()
 add_executable(bench_msglist ${CMAKE_CURRENT_SOURCE_DIR}/shell/MessageListBench.cpp)
 target_include_directories(bench_msglist PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile ${CMAKE_CURRENT_SOURCE_DIR}/shell)
 target_link_libraries(bench_msglist PRIVATE lumicade_shell benchmark::benchmark)
+
+# One file opened as a packed project, for /usr/bin/time -v; project_bounds.py makes the large
+# inputs and runs each through it:
+#     python3 bench/shell/project_bounds.py make /tmp/projects
+#     python3 bench/shell/project_bounds.py run /tmp/projects build/bench/project_open_probe
+add_executable(project_open_probe ${CMAKE_CURRENT_SOURCE_DIR}/shell/ProjectOpenProbe.cpp)
+target_link_libraries(project_open_probe PRIVATE lumicade_shell ledger)
+set_target_properties(project_open_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -38,8 +38,11 @@
 #include <QToolBar>
 #include <QToolTip>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <thread>
 
 using msgtest::AddTag;
@@ -998,6 +1001,27 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
     theApp.LinkSettings().mode = oldMode;
     theApp.LinkSettings().comPort = oldPort;
+}
+
+// A command that runs out of memory (a huge file opened or imported) is stopped, the user is
+// told in the system's words, and the program goes on.
+TEST_F(MainWindowTest, ACommandThatRunsOutOfMemoryIsToldAndTheProgramGoesOn) {
+    constexpr unsigned kCommand = 0xFFF0;
+    int runs = 0;
+    theApp.SetCommandHandler(kCommand, [&runs] {
+        if (++runs == 1)
+            throw std::bad_alloc();
+    });
+    ScriptedPrompter prompts;
+    EXPECT_NO_THROW(theApp.RunCommand(kCommand));
+    ASSERT_EQ(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Last().text, "The command was stopped before its end: " +
+                                       std::string(std::strerror(ENOMEM)) +
+                                       ". The files on the disk are as they were.");
+    theApp.RunCommand(kCommand);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(prompts.Count(), 1u);
+    theApp.SetCommandHandler(kCommand, nullptr);
 }
 
 // While the message sheet is open it greys the whole main menu: none of the File, Marquee or
