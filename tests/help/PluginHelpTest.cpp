@@ -8,12 +8,19 @@
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +30,51 @@ QPushButton* ButtonCalled(QDialog* dialog, const QString& text)
         if (b->isVisible() && QString(b->text()).remove('&') == text)
             return b;
     return nullptr;
+}
+
+// A caption as a page or a window may write it: no accelerator mark, no colon at its end, one
+// blank between words and none inside or before brackets.
+QString Plain(QString caption)
+{
+    caption.remove('&');
+    caption = caption.simplified();
+    caption.replace("( ", "(").replace(" )", ")").replace(" (", "(");
+    while (caption.endsWith(':'))
+        caption = caption.chopped(1).trimmed();
+    return caption;
+}
+
+// Every text the dialog shows: its title, labels, buttons, group titles, list headings and
+// the items of its drop-down lists.
+QStringList Captions(const QDialog* dialog)
+{
+    QStringList captions{dialog->windowTitle()};
+    for (const QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(dialog))
+            continue;
+        if (const auto* l = qobject_cast<const QLabel*>(w))
+            captions << l->text();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+            captions << b->text();
+        else if (const auto* g = qobject_cast<const QGroupBox*>(w))
+            captions << g->title();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                captions << c->itemText(i);
+        else if (const auto* t = qobject_cast<const QTableWidget*>(w))
+            for (int i = 0; i < t->columnCount(); ++i)
+                if (t->horizontalHeaderItem(i))
+                    captions << t->horizontalHeaderItem(i)->text();
+    }
+    // A caption of two lines ("Poll Time (0-255)" over "(tenths of a second)") is named by
+    // either line too.
+    QStringList plain;
+    for (const QString& c : captions) {
+        plain << Plain(c);
+        for (const QString& line : c.split('\n'))
+            plain << Plain(line);
+    }
+    return plain;
 }
 
 } // namespace
@@ -64,4 +116,43 @@ TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
         EXPECT_EQ(prompts.Count(), 0u) << (prompts.Count() ? prompts.Last().text : "");
     }
     EXPECT_GE(helped, 19);
+}
+
+// What a plug-in's settings page names in bold is what its settings dialog shows: a field, a
+// group, a button, a heading of its list or a choice of its lists. No page names a field the
+// dialog does not have (the serial settings once named Data Bits, which the dialog lacks; the
+// Ethernet one named its details window's titles for buttons).
+TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
+{
+    static const QRegularExpression bold(R"(\*\*(.+?)\*\*)");
+    for (const char* name : {"Ginkgo", "Holly"}) {
+        SCOPED_TRACE(name);
+        QFile page(LUMICADE_HELP_SOURCES "/pages/plugins/plugin-" + QString(name).toLower() +
+                   "-settings.md");
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll());
+        LoadedPlugin plugin(name);
+        ASSERT_TRUE(plugin.Loaded()) << dlerror();
+        auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
+        if (!launch)
+            continue;
+        LoadDefaultSet(plugin);
+        const std::string path = PrivateTempFolder() + "names-" + std::string(name) + ".atr";
+        std::remove(path.c_str());
+        ScriptedPrompter prompts;
+        DriveModal([&] { launch(path.c_str()); },
+                   [&](QDialog* dialog) {
+                       const QStringList captions = Captions(dialog);
+                       for (auto it = bold.globalMatch(text); it.hasNext();) {
+                           const QString named = Plain(it.next().captured(1));
+                           const bool shown = std::any_of(
+                               captions.begin(), captions.end(), [&named](const QString& c) {
+                                   return c.compare(named, Qt::CaseInsensitive) == 0;
+                               });
+                           EXPECT_TRUE(shown) << "the page names " << named.toStdString()
+                                              << ", which the dialog does not show";
+                       }
+                       dialog->reject();
+                   });
+    }
 }
