@@ -15,10 +15,13 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolButton>
@@ -479,6 +482,18 @@ QRegion FieldsOnScreen(const QWidget* window) {
                 });
             names = sameLine || (below && !textBetween);
         }
+        // A note or a unit of a field (its text just right of the field on its line, or just
+        // under it) is read with the field as its name is.
+        for (const QRect& c : named) {
+            if (names)
+                break;
+            const QRect& t = l.text;
+            const bool after = c.top() <= t.bottom() && c.bottom() >= t.top() &&
+                               t.left() > c.right() && t.left() - c.right() <= near;
+            const bool under = t.left() <= c.right() && t.right() >= c.left() &&
+                               t.top() > c.bottom() && t.top() - c.bottom() <= near / 2;
+            names = after || under;
+        }
         for (const Label& value : labels) {
             const QRect& v = value.text;
             if (value.label != l.label && v.top() <= l.text.bottom() && v.bottom() >= l.text.top() &&
@@ -490,6 +505,30 @@ QRegion FieldsOnScreen(const QWidget* window) {
         }
         if (names)
             fields += l.text;
+    }
+    // The title of a group of fields names them ("Word Order" over its two choices).
+    for (const QGroupBox* group : window->findChildren<QGroupBox*>()) {
+        if (group->window() != window || !group->isVisible() || group->title().trimmed().isEmpty())
+            continue;
+        const bool holdsFields = std::any_of(named.begin(), named.end(), [group](const QRect& c) {
+            return QRect(group->mapToGlobal(QPoint(0, 0)), group->size()).contains(c);
+        });
+        if (!holdsFields)
+            continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.textAlignment = group->alignment();
+        option.lineWidth = 1;
+        if (group->isFlat())
+            option.features |= QStyleOptionFrame::Flat;
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (group->isCheckable())
+            option.subControls |= QStyle::SC_GroupBoxCheckBox;
+        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                           QStyle::SC_GroupBoxLabel, group);
+        if (title.isValid())
+            fields += QRect(group->mapToGlobal(title.topLeft()), title.size());
     }
     return fields;
 }

@@ -5,11 +5,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
@@ -530,6 +532,14 @@ TEST(WindowPlacement, TheFieldsOfAWindowAreItsControlsTheirNamesAndTheValuesShow
     auto* list = new QListWidget;
     list->addItem("Message 1");
     field(list, QRect(10, 184, 400, 200));
+    // A field with its unit after it and a note under it; a group of choices under its title.
+    QWidget* pollTime = field(new QLineEdit, QRect(440, 250, 60, 24));
+    QLabel* unit = label("(in tenths of a second)", QRect(506, 252, 130, 20));
+    QLabel* note = label("(RTS and CTS should be set to No)", QRect(440, 278, 190, 20));
+    auto* group = new QGroupBox("Word Order", &dialog);
+    group->setGeometry(QRect(440, 320, 190, 80));
+    auto* low = new QRadioButton("Low Word, High Word", group);
+    low->setGeometry(QRect(10, 30, 180, 20));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -554,6 +564,13 @@ TEST(WindowPlacement, TheFieldsOfAWindowAreItsControlsTheirNamesAndTheValuesShow
         {"a label laid out wide", text(heading), false},
         {"the text at its far end", text(version), false},
         {"the list itself (its own rule)", OnScreenRect(list).adjusted(4, 4, -4, -4), false},
+        {"a field with a unit", OnScreenRect(pollTime), true},
+        {"the unit after its field", text(unit), true},
+        {"the note under its field", text(note), true},
+        {"the title of a group of choices",
+         QRect(group->mapToGlobal(QPoint(0, 0)),
+               QSize(group->width() / 2, group->fontMetrics().height())),
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
