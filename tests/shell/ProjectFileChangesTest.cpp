@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -440,4 +441,32 @@ TEST_F(ProjectFileChangesTest, CopyAsOntoAHardLinkOfItsOwnFileIsToldAsSuch) {
     EXPECT_EQ(FileText(hard), before);
     EXPECT_EQ(fs::hard_link_count(lcm), 2u);
     EXPECT_FALSE(fs::exists(ProjectLock::LockPath(hard)));
+}
+
+// A lock left beside a project that was never made (a copy of a project cut short by a kill)
+// is taken over without a word when a project of that name is made: there is no file whose
+// unsaved changes the user could be told of. One left beside a project that exists is told.
+TEST_F(ProjectFileChangesTest, ALockLeftBesideAProjectNeverMadeSaysNothing) {
+    const struct {
+        const char* what;
+        bool exists;
+    } rows[] = {{"a project never made", false}, {"a project that exists", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string lcm = m_root + (row.exists ? "Old.lcm" : "New.lcm");
+        if (row.exists)
+            MakeProject(lcm);
+        LockHolderProcess cutShort(ProjectLock::LockPath(lcm));
+        ASSERT_TRUE(cutShort.Holds());
+        cutShort.Vanish();
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(Open(lcm));
+        const std::vector<std::string> texts = prompts.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(),
+                             LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm)),
+                  row.exists ? 1 : 0);
+        EXPECT_FALSE(theApp.IsProjectReadOnly());
+        EXPECT_TRUE(theApp.CloseProject());
+        EXPECT_FALSE(fs::exists(ProjectLock::LockPath(lcm)));
+    }
 }
