@@ -42,6 +42,12 @@ TOOLBOX_API std::string WriteFileBeside(const std::string& path, std::string_vie
 // file's bytes do; false with errno kept.
 TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
 
+// `name` (a file's name) as it is when it has at most `bytes` bytes; otherwise cut (never
+// within a UTF-8 character) and ended with "~" and eight hex digits of a digest of the whole
+// name, `bytes` bytes at most in all: a name within what a file system takes (255 bytes) for
+// a file named after another, which names of one long start still keep apart.
+TOOLBOX_API std::string NameWithin(const std::string& name, size_t bytes);
+
 // The file a save of `path` replaces: `path` itself, or the file at the end of its chain of
 // symbolic links (a dangling link names the file it would create).
 TOOLBOX_API std::string SaveTarget(const std::string& path);
@@ -50,6 +56,12 @@ TOOLBOX_API std::string SaveTarget(const std::string& path);
 // file may not be written, or its folder takes no new file (a read-only file system among
 // others). 0 when nothing is known to stop it.
 TOOLBOX_API int SaveRefusal(const std::string& path);
+
+// Why the existing regular file at `path` (the file a link names) may not be written over by
+// this user (an errno value): no write permission for the user's effective ids, a read-only
+// file system, or none of its write bits set (which stops even a user whom permissions do
+// not). 0 when nothing is known to stop it, or no such file is there.
+TOOLBOX_API int FileWriteRefusal(const std::string& path);
 
 // Removes the temporaries that saves of `path` left beside it when they were cut short (a
 // process killed in the middle): regular files of this user named exactly as WriteFileBeside

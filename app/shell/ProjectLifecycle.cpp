@@ -196,19 +196,29 @@ bool LumicadeApp::PackProject(const std::string& singleFile) {
 }
 
 bool LumicadeApp::MayReplaceProjectFile(const std::string& file) {
-    if (!m_projectLock.IsFor(file))
+    // The project's own file by whatever name, or the path it was opened by wherever that
+    // leads now (a link put there leads to a file that is not the project).
+    if (!m_projectLock.IsFor(file) && !m_projectLock.IsOpenedAs(file))
         return true;
     const ProjectLock::Change change = m_projectLock.Check();
     if (change == ProjectLock::UNCHANGED)
         return true;
     const std::string shown = PathToText(file);
-    // Cancel is the default: a key pressed in passing replaces nothing.
-    const unsigned type = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3;
-    const int answer =
-        change == ProjectLock::FILE_REPLACED
-            ? ErrorMessageBox(IDS_PROJECT_FILE_REPLACED_ASK, type, shown)
-            : ErrorMessageBox(IDS_PROJECT_LOCK_LOST_ASK, type,
-                              PathToText(ProjectLock::LockPath(file)), shown);
+    int answer = IDCANCEL;
+    if (change == ProjectLock::PATH_MOVED) {
+        // Nothing is written through what was put there: the project goes under another name,
+        // or nowhere now. No is the default.
+        if (ErrorMessageBox(IDS_PROJECT_PATH_MOVED_ASK, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,
+                            shown) == IDYES)
+            answer = IDNO;
+    } else {
+        // Cancel is the default: a key pressed in passing replaces nothing.
+        const unsigned type = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3;
+        answer = change == ProjectLock::FILE_REPLACED
+                     ? ErrorMessageBox(IDS_PROJECT_FILE_REPLACED_ASK, type, shown)
+                     : ErrorMessageBox(IDS_PROJECT_LOCK_LOST_ASK, type,
+                                       PathToText(ProjectLock::LockPath(file)), shown);
+    }
     if (answer == IDYES)
         return true;
     if (answer == IDNO) {
@@ -348,6 +358,16 @@ std::string BlockerText(ProjectLock::Blocker blocker) {
     return LoadResString(IDS_LOCK_BLOCKER_SPECIAL);
 }
 
+// The program that keeps a project file locked, as the user is told: its name and process,
+// its process alone, or that it cannot be seen from here.
+std::string LockingProgramText(const ProjectLock::Holder& holder) {
+    if (holder.pid <= 0)
+        return LoadResString(IDS_LOCK_HOLDER_UNSEEN);
+    if (holder.program.empty())
+        return LoadFormattedString(IDS_LOCK_HOLDER_PROCESS, int(holder.pid));
+    return LoadFormattedString(IDS_LOCK_HOLDER_PROGRAM, holder.program, int(holder.pid));
+}
+
 } // namespace
 
 bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
@@ -362,6 +382,16 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         m_readOnlySaveMessage = saveMessage;
         return true;
     };
+    // A file this user may not write (its mode, or another user's file) cannot be saved over:
+    // it opens read-only, saying why, as a project in a folder that cannot be written does.
+    // It is not locked either: its owner may open it meanwhile.
+    if (existing && !separate) {
+        if (const int refused = FileWriteRefusal(file)) {
+            ErrorMessageBox(IDS_PROJECT_FILE_NOT_WRITABLE, MB_ICONINFORMATION, PathToText(file),
+                            FileErrorReason(refused));
+            return openReadOnly(IDS_PROJECT_FILE_NOT_WRITABLE_SAVE);
+        }
+    }
     ProjectLock::Holder holder;
     const ProjectLock::Outcome outcome = m_projectLock.Take(file, &holder);
     const std::string lockPath = PathToText(ProjectLock::LockPath(file));
@@ -379,8 +409,10 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         return true;
     case ProjectLock::LOCK_TAKEN_OVER:
         RemoveLeftTemporaries(file);
-        // What that copy had not saved is not in the file: the user is told once.
-        ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION, shown);
+        // What that copy had not saved is not in the file: the user is told once. A lock left
+        // beside a project that was never made (a copy of a project cut short) says nothing.
+        if (existing)
+            ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION, shown);
         return true;
     case ProjectLock::LOCK_UNUSABLE:
         // No lock can be made beside it: an existing project opens read-only, saying why (a
@@ -426,6 +458,18 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     case ProjectLock::LOCK_BEING_TAKEN:
         ErrorMessageBox(IDS_PROJECT_BEING_OPENED, MB_ICONINFORMATION, shown);
         return false;
+    case ProjectLock::LOCK_HELD_BY_PROGRAM:
+        // Another program (no copy of the Editor) keeps the file locked: it is named, and
+        // read-only is offered.
+        if (separate) {
+            ErrorMessageBox(IDS_PROJECT_LOCKED_BY_PROGRAM_SEPARATE, MB_ICONINFORMATION, shown,
+                            LockingProgramText(holder));
+            return false;
+        }
+        if (ErrorMessageBox(IDS_PROJECT_LOCKED_BY_PROGRAM, MB_YESNO | MB_ICONQUESTION, shown,
+                            LockingProgramText(holder)) != IDYES)
+            return false;
+        return openReadOnly(IDS_PROJECT_LOCKED_BY_PROGRAM_SAVE);
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         break;
     }
@@ -543,9 +587,18 @@ bool LumicadeApp::TellCopyRefused(const std::string& destination, bool protected
     }
     if (ownFile)
         return false; // its lock is this copy's own
+    // Another name of the project's own file (a hard link): the copy would be the project.
+    if (m_projectLock.IsHeldFile(destination)) {
+        ErrorMessageBox(IDS_COPY_DESTINATION_SAME_FILE, MB_ICONINFORMATION, shown);
+        return true;
+    }
     // The copy that has it open would save over the copy made here.
     ProjectLock::Holder holder;
     switch (destinationLock.Take(destination, &holder)) {
+    case ProjectLock::LOCK_HELD_BY_PROGRAM:
+        ErrorMessageBox(IDS_COPY_DESTINATION_LOCKED_BY_PROGRAM, MB_ICONINFORMATION, shown,
+                        LockingProgramText(holder));
+        return true;
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         if (holder.pid != 0)
             ErrorMessageBox(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, MB_ICONINFORMATION, shown,

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QList>
 #include <QSysInfo>
@@ -14,9 +15,11 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@ constexpr std::chrono::milliseconds kPause{10};
 struct Named {
     bool named = false;
     qint64 pid = 0;
+    QByteArray program; // the file name of the holder's program (may be empty)
     QString host;
     bool otherHost = false;   // another machine (or a system this one cannot tell from one)
     bool earlierBoot = false; // this machine, since restarted: the process is gone
@@ -48,6 +52,7 @@ Named ReadName(const QByteArray& bytes)
     bool ok = false;
     n.pid = lines[0].toLongLong(&ok);
     n.named = ok && n.pid > 0;
+    n.program = lines[1];
     n.host = QString::fromUtf8(lines[2]);
     const bool ids = lines.size() >= 6 && !lines[3].isEmpty() && !lines[4].isEmpty();
     // The boot id is the running kernel's: a holder of this very system (a container of
@@ -59,10 +64,16 @@ Named ReadName(const QByteArray& bytes)
     return n;
 }
 
+// The file name of this program, as its lock names it.
+QByteArray ProgramFileName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+}
+
 QByteArray LockText()
 {
-    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + ProgramFileName() +
+           '\n' +
            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
            QSysInfo::bootUniqueId() + '\n';
 }
@@ -90,6 +101,39 @@ void PauseForTests() {}
 bool Runs(qint64 pid)
 {
     return pid > 0 && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// The name the system gives the program of process `pid` (its file name, cut to 15 bytes), or
+// "" where the system does not say.
+QByteArray ProgramOf(qint64 pid)
+{
+    if (pid <= 0)
+        return {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/comm";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return {};
+    char name[64];
+    const ssize_t n = ::read(fd, name, sizeof name);
+    ::close(fd);
+    QByteArray program(name, n > 0 ? int(n) : 0);
+    return program.trimmed();
+}
+
+// Whether the process a lock names, on this system, runs: not this process (which holds no
+// lock it is still looking for), and, where the system names the program of that id, the
+// program the lock names (an id another program has now is no holder).
+bool NamedRuns(const Named& name)
+{
+    if (!name.named || name.otherHost || name.earlierBoot ||
+        name.pid == QCoreApplication::applicationPid() || !Runs(name.pid))
+        return false;
+    const QByteArray running = ProgramOf(name.pid);
+    // QLockFile names the program by its application name: this program's is its file's.
+    const QByteArray named = name.program == QCoreApplication::applicationName().toUtf8()
+                                 ? ProgramFileName()
+                                 : name.program;
+    return running.isEmpty() || named.isEmpty() || named.left(running.size()) == running;
 }
 
 // Whether the process `pid` that a held lock file names is the one that holds it, as seen
@@ -124,6 +168,7 @@ struct Seen {
     enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
     ProjectLock::Blocker blocker = ProjectLock::NO_BLOCKER;
     bool locked = false;      // a process holds its file lock
+    bool namedRuns = false;   // the process it names runs on this system (NamedRuns)
     bool holderSeen = true;   // the process it names is that holder, as seen from here
     Named name;
     std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
@@ -209,10 +254,10 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
     bytes.resize(n > 0 ? int(n) : 0);
     seen.name = ReadName(bytes);
+    seen.namedRuns = NamedRuns(seen.name);
     // Where the file system keeps no file locks, the process the lock names tells.
     seen.locked = lockKnown ? !lockTried
-                            : seen.name.named && (seen.name.otherHost ||
-                                                  (!seen.name.earlierBoot && Runs(seen.name.pid)));
+                            : seen.name.named && (seen.name.otherHost || seen.namedRuns);
     if (lockKnown && seen.locked && seen.name.named && !seen.name.otherHost)
         seen.holderSeen = HolderSeen(seen.name.pid, opened.st_ino);
     const auto written = std::chrono::system_clock::time_point(
@@ -228,20 +273,22 @@ Seen Look(const std::string& path, int* keep = nullptr)
     return seen;
 }
 
-// Whether what a look saw may still change by itself within the making time: a lock that
-// names no holder yet and was made less than the making time ago, or one locked by a copy
-// that is removing it (it names a process that is gone, and a process that is gone holds no
-// file lock).
-bool Settling(const Seen& seen)
+// For how long (since the first look) what a look saw may still change by itself: a lock
+// that names no holder yet and was made less than the making time ago, for the making time;
+// one locked by a process other than the one it names, for the moment a copy that removes it
+// as stale holds it (a process that is gone holds no file lock: a copy removing its lock does,
+// or a holder that cannot be seen from here). Zero when it is settled.
+std::chrono::milliseconds SettlingTime(const Seen& seen)
 {
     if (seen.kind == Seen::CHANGED)
-        return true;
+        return ProjectLock::kMakingTime;
     if (seen.kind != Seen::LOCK_FILE)
-        return false;
+        return {};
     if (!seen.name.named)
-        return seen.age < ProjectLock::kMakingTime;
-    return seen.locked && !seen.name.otherHost &&
-           (seen.name.earlierBoot || !Runs(seen.name.pid));
+        return seen.age < ProjectLock::kMakingTime ? ProjectLock::kMakingTime
+                                                   : std::chrono::milliseconds(0);
+    return seen.locked && !seen.name.otherHost && !seen.namedRuns ? ProjectLock::kRemovingTime
+                                                                  : std::chrono::milliseconds(0);
 }
 
 void Tell(ProjectLock::Holder* holder, const Seen& seen)
@@ -272,19 +319,21 @@ ProjectLock::Outcome Judge(const Seen& seen)
     }
     if (seen.locked)
         return seen.name.named ? ProjectLock::LOCK_HELD_ELSEWHERE : ProjectLock::LOCK_BEING_TAKEN;
-    // Unlocked: nobody on this host holds it. Another host's holder may not show its lock.
-    if (seen.name.named && seen.name.otherHost)
+    // Unlocked: no holder shows its file lock here. Another host's holder may not show it, nor
+    // a holder on a file system that keeps a file lock per name (FUSE) through another name:
+    // the lock is stale only when the process it names does not run here either.
+    if (seen.name.named && (seen.name.otherHost || seen.namedRuns))
         return ProjectLock::LOCK_HELD_ELSEWHERE;
     return ProjectLock::LOCK_TAKEN;
 }
 
-// Looks until what is seen no longer changes by itself, or the making time has passed.
+// Looks until what is seen no longer changes by itself, or its settling time has passed.
 Seen LookSettled(const std::string& path)
 {
-    const Clock::time_point until = Clock::now() + ProjectLock::kMakingTime;
+    const Clock::time_point start = Clock::now();
     for (;;) {
         Seen seen = Look(path);
-        if (!Settling(seen) || Clock::now() >= until)
+        if (Clock::now() - start >= SettlingTime(seen))
             return seen;
         std::this_thread::sleep_for(kPause);
     }
@@ -319,19 +368,33 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
 }
 
 // Makes the lock file and holds it: the descriptor, -1 with errno EEXIST when something is
-// there, EAGAIN when it was removed before it was held, or the reason it cannot be made.
+// there, EAGAIN when it was removed before it was held, EBUSY when another process kept it
+// locked beyond the making time, or the reason it cannot be made.
 int Make(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return -1;
-    // Others lock it only for a look: this waits a moment at most. Where the file system
-    // keeps no file locks, the lock is the file alone.
-    int locked = 0;
-    do
-        locked = ::flock(fd, LOCK_EX);
-    while (locked != 0 && errno == EINTR);
-    const bool lockKept = locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+    // Others lock it only for a look: this waits a moment at most, and never without a bound
+    // (a file system may keep a lock no look lets go of). Where the file system keeps no file
+    // locks, the lock is the file alone.
+    const Clock::time_point until = Clock::now() + ProjectLock::kMakingTime;
+    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && Clock::now() < until) {
+        std::this_thread::sleep_for(kPause);
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    }
+    const int lockError = locked == 0 ? 0 : errno;
+    if (lockError == EWOULDBLOCK || lockError == EINTR) {
+        // Still locked by another process after all that time: the lock made here goes again,
+        // and the project is told as being opened.
+        if (StillAt(fd, path))
+            ::unlink(path.c_str());
+        ::close(fd);
+        errno = EBUSY;
+        return -1;
+    }
+    const bool lockKept = locked == 0 || lockError == ENOLCK || lockError == EOPNOTSUPP;
     if (!lockKept || !StillAt(fd, path)) {
         // Taken for stale while it was new, and removed: the look starts again.
         ::close(fd);
@@ -358,6 +421,37 @@ void Unmake(int fd, const std::string& path)
     ::close(fd);
 }
 
+// The folder that holds `file` (a path that ends in its name).
+std::string FolderOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
+}
+
+// A digest of the bytes of the regular file at `file` (not followed when a link), and in *st
+// what it is; "" when it cannot be read. The file is read in pieces: its size bounds the work.
+std::string DigestOf(const std::string& file, struct stat* st)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    bool ok = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        hash.addData(QByteArrayView(buffer, n));
+    }
+    ::close(fd);
+    return ok ? hash.result().toStdString() : std::string();
+}
+
 // The project file as its lock names it: in its folder as the system names it (links of the
 // path and of the folder resolved), so that every path to one folder entry gives one name.
 std::string LockedFile(const std::string& projectFile)
@@ -375,11 +469,57 @@ std::string LockedFile(const std::string& projectFile)
     return path + name;
 }
 
+// The lock file of the project file `file` (as LockedFile names it): "<file>.lock", or, where
+// that name would pass what a file system takes (255 bytes), the file's name cut short, with
+// a digest of the whole, and ".lock".
+std::string LockFileOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
+    constexpr std::string_view kSuffix = ".lock";
+    return file.substr(0, nameAt) + NameWithin(file.substr(nameAt), 255 - kSuffix.size()) +
+           std::string(kSuffix);
+}
+
 // The project file held by its identity: open, with an OFD lock on it.
 struct FileHold {
     int fd = -1;               // -1: no file there, or none that takes a file lock
     bool heldElsewhere = false; // another open file description (another copy) locks it
+    bool heldByProgram = false; // another program holds a plain (process) lock on it
+    qint64 program = 0;         // that program's process, as seen from here (0: not seen)
 };
+
+// The byte the lock on the project file locks: far beyond the end of any project.
+constexpr off_t kFileLockByte = off_t(1) << 62;
+
+// Whether another open file description than the one just locked holds the lock on the
+// project file of identity `st`, as /proc/locks lists OFD locks: a file system that keeps a
+// lock per name (FUSE: a hard link gets a node of its own) lets each name's lock be taken, but
+// lists them all under the one device and inode.
+bool LockedTwice(const struct stat& st)
+{
+    FILE* locks = std::fopen("/proc/locks", "re");
+    if (!locks)
+        return false;
+    int found = 0;
+    char line[256];
+    while (found < 2 && std::fgets(line, sizeof line, locks)) {
+        // "3: OFDLCK  ADVISORY  WRITE -1 00:2d:5678 4611686018427387904 4611686018427387904"
+        // (a waiter's line has "->" first)
+        char kind[16] = {};
+        unsigned devMajor = 0, devMinor = 0;
+        unsigned long long node = 0;
+        long long start = -1;
+        if (std::strstr(line, "->") == nullptr &&
+            std::sscanf(line, "%*s %15s %*s %*s %*s %x:%x:%llu %lld", kind, &devMajor, &devMinor,
+                        &node, &start) == 5 &&
+            std::strcmp(kind, "OFDLCK") == 0 && devMajor == major(st.st_dev) &&
+            devMinor == minor(st.st_dev) && node == st.st_ino && start == kFileLockByte)
+            ++found;
+    }
+    std::fclose(locks);
+    return found >= 2;
+}
 
 // Locks the project file `file` itself. An OFD lock belongs to the open file description and
 // is keyed by the file's inode: every name of the file meets it, and no close of another
@@ -409,15 +549,31 @@ FileHold HoldFile(const std::string& file)
     struct flock lock {};
     lock.l_type = writable ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
-    lock.l_start = off_t(1) << 62;
+    lock.l_start = kFileLockByte;
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+        if (writable && LockedTwice(st)) {
+            // Another copy holds this file through a name of its own node.
+            ::close(fd);
+            hold.heldElsewhere = true;
+            return hold;
+        }
         hold.fd = fd;
         return hold;
     }
     // EAGAIN (or EACCES) when another holds it; otherwise the file system keeps no such locks
-    // and the lock file alone decides.
-    hold.heldElsewhere = errno == EAGAIN || errno == EACCES;
+    // and the lock file alone decides. The lock that stands in the way tells who holds it: an
+    // OFD lock (another copy of this program) names no process, a plain lock of a process
+    // (another program's lockf or fcntl lock) names that process.
+    if (errno == EAGAIN || errno == EACCES) {
+        struct flock other = lock;
+        if (::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK && other.l_pid != -1) {
+            hold.heldByProgram = true;
+            hold.program = other.l_pid > 0 ? other.l_pid : 0;
+        } else {
+            hold.heldElsewhere = true;
+        }
+    }
     ::close(fd);
     return hold;
 }
@@ -440,7 +596,7 @@ ProjectLock::~ProjectLock()
 
 std::string ProjectLock::LockPath(const std::string& projectFile)
 {
-    return LockedFile(projectFile) + ".lock";
+    return LockFileOf(LockedFile(projectFile));
 }
 
 bool ProjectLock::IsFor(const std::string& projectFile) const
@@ -452,7 +608,7 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
 {
     Release();
     const std::string file = LockedFile(projectFile);
-    const std::string path = file + ".lock";
+    const std::string path = LockFileOf(file);
     bool tookOver = false;
     const auto refuse = [holder](Outcome outcome, int error) {
         if (holder) {
@@ -473,19 +629,32 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
                 Unmake(fd, path);
                 return refuse(LOCK_HELD_ELSEWHERE, 0);
             }
+            if (hold.heldByProgram) {
+                // Another program keeps the file locked: it is told by name.
+                Unmake(fd, path);
+                refuse(LOCK_HELD_BY_PROGRAM, 0);
+                if (holder) {
+                    holder->pid = hold.program;
+                    holder->program = FromQString(QString::fromUtf8(ProgramOf(hold.program)));
+                }
+                return LOCK_HELD_BY_PROGRAM;
+            }
             m_fd = fd;
             m_path = path;
             m_file = file;
+            m_opened = std::filesystem::absolute(projectFile).string();
             m_fileFd = hold.fd;
-            struct stat st {};
-            m_fileKnown =
-                hold.fd >= 0 ? ::fstat(hold.fd, &st) == 0 : ::stat(file.c_str(), &st) == 0;
-            m_fileDevice = st.st_dev;
-            m_fileInode = st.st_ino;
+            struct stat folder {};
+            ::stat(FolderOf(file).c_str(), &folder);
+            m_folderDevice = folder.st_dev;
+            m_folderInode = folder.st_ino;
+            Record();
             return tookOver ? LOCK_TAKEN_OVER : LOCK_TAKEN;
         }
         if (errno == EAGAIN)
             continue;
+        if (errno == EBUSY)
+            break;
         if (errno != EEXIST)
             return refuse(LOCK_UNUSABLE, errno); // the folder takes no new file
         const Seen seen = LookSettled(path);
@@ -517,13 +686,32 @@ ProjectLock::Change ProjectLock::Check() const
 {
     if (m_fd < 0)
         return UNCHANGED;
+    // The path the project was opened by leads to the held file's place still: in the folder
+    // held (not another folder, or a link to one, put in its place), and no link stands there
+    // that did not (a save would write through it, to a file that is not the project).
+    struct stat folder {};
+    if (LockedFile(m_opened) != m_file || ::stat(FolderOf(m_file).c_str(), &folder) != 0 ||
+        folder.st_dev != m_folderDevice || folder.st_ino != m_folderInode)
+        return PATH_MOVED;
     if (!StillAt(m_fd, m_path))
         return LOCK_LOST;
     struct stat st {};
-    if (::stat(m_file.c_str(), &st) != 0)
+    if (::lstat(m_file.c_str(), &st) != 0)
         return UNCHANGED; // nothing there that a save would replace
+    if (S_ISLNK(st.st_mode))
+        return PATH_MOVED;
     if (!m_fileKnown || st.st_dev != m_fileDevice || st.st_ino != m_fileInode)
         return FILE_REPLACED;
+    // The very file, rewritten in place (a copy of another file into it, a sync tool): a file
+    // that holds what this holder last read or wrote (touched, or the same bytes put back) is
+    // unchanged all the same.
+    if (st.st_size != m_fileSize || st.st_mtim.tv_sec != m_fileTime.tv_sec ||
+        st.st_mtim.tv_nsec != m_fileTime.tv_nsec) {
+        struct stat now {};
+        const std::string digest = DigestOf(m_file, &now);
+        if (m_fileDigest.empty() || digest != m_fileDigest)
+            return FILE_REPLACED;
+    }
     return UNCHANGED;
 }
 
@@ -544,16 +732,53 @@ void ProjectLock::Follow(const std::string& written)
         }
     }
     struct stat st {};
-    if (::stat(m_file.c_str(), &st) != 0 ||
-        (m_fileKnown && st.st_dev == m_fileDevice && st.st_ino == m_fileInode))
+    if (::stat(m_file.c_str(), &st) != 0)
         return;
-    const FileHold hold = HoldFile(m_file);
-    if (m_fileFd >= 0)
-        ::close(m_fileFd);
-    m_fileFd = hold.fd;
+    if (!m_fileKnown || st.st_dev != m_fileDevice || st.st_ino != m_fileInode) {
+        const FileHold hold = HoldFile(m_file);
+        if (m_fileFd >= 0)
+            ::close(m_fileFd);
+        m_fileFd = hold.fd;
+    }
+    Record();
+}
+
+void ProjectLock::Record()
+{
+    struct stat st {};
+    if (::stat(m_file.c_str(), &st) != 0) {
+        m_fileKnown = false; // a new project's file is not there yet
+        m_fileDigest.clear();
+        return;
+    }
+    const bool read = m_fileKnown && !m_fileDigest.empty() && st.st_dev == m_fileDevice &&
+                      st.st_ino == m_fileInode && st.st_size == m_fileSize &&
+                      st.st_mtim.tv_sec == m_fileTime.tv_sec &&
+                      st.st_mtim.tv_nsec == m_fileTime.tv_nsec;
+    if (!read) {
+        struct stat digested {};
+        m_fileDigest = DigestOf(m_file, &digested);
+        if (!m_fileDigest.empty())
+            st = digested;
+    }
     m_fileKnown = true;
     m_fileDevice = st.st_dev;
     m_fileInode = st.st_ino;
+    m_fileSize = st.st_size;
+    m_fileTime = st.st_mtim;
+}
+
+bool ProjectLock::IsOpenedAs(const std::string& projectFile) const
+{
+    return Holds() && std::filesystem::path(projectFile).lexically_normal() ==
+                          std::filesystem::path(m_opened).lexically_normal();
+}
+
+bool ProjectLock::IsHeldFile(const std::string& file) const
+{
+    struct stat st {};
+    return Holds() && m_fileKnown && ::stat(file.c_str(), &st) == 0 &&
+           st.st_dev == m_fileDevice && st.st_ino == m_fileInode;
 }
 
 void ProjectLock::Release()
@@ -562,6 +787,8 @@ void ProjectLock::Release()
         ::close(m_fileFd);
     m_fileFd = -1;
     m_fileKnown = false;
+    m_fileDigest.clear();
+    m_opened.clear();
     if (m_fd < 0)
         return;
     // Only the file this copy made goes: what stands there now may be another's.

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <ctime>
 #include <sys/types.h>
 
 // The lock of a user's project file, held while the project is open in this copy of the
@@ -23,12 +24,21 @@
 //   (Follow). Until then the new file has no name but the path whose lock file the holder
 //   keeps, so no other copy can reach it.
 //
-// A lock no process holds is stale and taken over. A lock of another machine is never judged
-// from here (its file lock may not reach across machines); a lock of this running system,
-// whatever host name it names (a container), is judged by its file lock alone. A lock that
-// names no holder yet and was made less than kMakingTime ago is being written by its holder:
-// it is waited for. Nothing standing at the lock path is ever opened in a way that can wait (a
-// FIFO) or followed (a link), and at most a few kilobytes of it are read.
+// A lock is stale, and taken over, only when every sign agrees: no process holds its file lock,
+// and the process it names does not run on this system (the lock names another boot of this
+// machine, a process that has ended, this very process, or an id that another program now
+// has). A file system that keeps a file lock per name (FUSE) may not show the holder's lock
+// through another name; the process it names still does. A lock of another machine is never
+// judged from here (its file lock may not reach across machines); a lock of this running
+// system, whatever host name it names (a container), is judged here. A lock that names no
+// holder yet and was made less than kMakingTime ago is being written by its holder: it is
+// waited for. No look waits without a bound. Nothing standing at the lock path is ever opened
+// in a way that can wait (a FIFO) or followed (a link), and at most a few kilobytes of it are
+// read.
+//
+// The file held is known by its identity (device and inode) and by its size, modification
+// time and a digest of its bytes as this holder last read or wrote it, and by its place (the
+// folder that holds it, and the path the project was opened by leading there).
 class ProjectLock {
 public:
     enum Outcome {
@@ -42,6 +52,8 @@ public:
                              // unknown
         LOCK_STALE_KEPT,     // a lock nobody holds cannot be removed (Holder::error): another
                              // user's in a folder with the sticky bit, among others
+        LOCK_HELD_BY_PROGRAM, // another program (no copy of this one) has a lock of its own on
+                              // the project file (Holder::pid, Holder::program)
     };
     // What stands at the lock path when it is no lock (LOCK_BLOCKED).
     enum Blocker { NO_BLOCKER, BLOCKED_BY_LINK, BLOCKED_BY_FOLDER, BLOCKED_BY_FIFO,
@@ -52,6 +64,9 @@ public:
         // another PID namespace, or a copy that holds the file under another name).
         long long pid = 0;
         std::string host; // as text of the program (Windows-1252)
+        // LOCK_HELD_BY_PROGRAM: the name of the program that holds the file locked, as the
+        // system tells it (text of the program); empty where the system does not say.
+        std::string program;
         Blocker blocker = NO_BLOCKER;
         int error = 0; // an errno value for LOCK_UNUSABLE, LOCK_UNREADABLE, LOCK_STALE_KEPT
     };
@@ -60,6 +75,8 @@ public:
         UNCHANGED,     // the file (or nothing yet) and the lock are the ones taken
         FILE_REPLACED, // another file stands at the project's path
         LOCK_LOST,     // the lock file was removed or replaced: another copy may have the project
+        PATH_MOVED,    // the project's path no longer leads to the held file's place: a link,
+                       // or another folder, was put in its place; a save must not go through it
     };
 
     ProjectLock();
@@ -74,9 +91,15 @@ public:
     bool Holds() const { return m_fd >= 0; }
     // Whether `projectFile` names the file this lock is held for (links resolved).
     bool IsFor(const std::string& projectFile) const;
+    // Whether `projectFile` is the path this lock was taken by, wherever it leads now.
+    bool IsOpenedAs(const std::string& projectFile) const;
+    // Whether `file` is the held file itself under any name (a hard link of it among others).
+    bool IsHeldFile(const std::string& file) const;
 
     // Whether the file at the project's path and the lock file are still the ones taken (or
-    // the file this holder last wrote there): a save checks this before it writes the file.
+    // the file this holder last wrote there), unchanged since this holder last read or wrote
+    // it (its size and modification time, or else its bytes), and whether the path the
+    // project was opened by still leads there: a save checks this before it writes the file.
     Change Check() const;
     // After this holder wrote `written` anew (a rename put a new file in place): when it is
     // the held file, holds the file now there, and makes the lock file again where it was
@@ -89,6 +112,9 @@ public:
 
     // How long a lock that names no holder may be in the making.
     static constexpr std::chrono::milliseconds kMakingTime{2000};
+    // How long a lock held by a process that is not the one it names may be held by a copy
+    // removing it as stale (a holder in another PID namespace is told once this has passed).
+    static constexpr std::chrono::milliseconds kRemovingTime{200};
 
 #ifdef LUMICADE_TEST_SEAMS
     // Test seam: a pause between opening what stands at the lock path and locking it, so that
@@ -97,11 +123,20 @@ public:
 #endif
 
 private:
-    int m_fd = -1;      // the lock file, open and locked
-    std::string m_path; // its path
-    std::string m_file; // the project file it is for (links resolved)
+    // Notes what stands at m_file now as the file held (as read or written by this holder).
+    void Record();
+
+    int m_fd = -1;        // the lock file, open and locked
+    std::string m_path;   // its path
+    std::string m_file;   // the project file it is for (links resolved)
+    std::string m_opened; // the path it was taken by
+    dev_t m_folderDevice = 0; // the folder of m_file
+    ino_t m_folderInode = 0;
     int m_fileFd = -1;  // the project file, open and locked (-1: none yet, or no file locks)
     bool m_fileKnown = false; // whether a file stood at m_file when taken or last written
     dev_t m_fileDevice = 0;   // and which
     ino_t m_fileInode = 0;
+    off_t m_fileSize = 0;     // as this holder last read or wrote it
+    struct timespec m_fileTime {};
+    std::string m_fileDigest; // of its bytes (empty: not read)
 };

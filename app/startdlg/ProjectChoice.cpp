@@ -5,6 +5,17 @@
 #include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "ShellServices.h"
+#include "FileUtil.h"
+
+#include <algorithm>
+
+std::string WorkingBase(const std::string& stem, const std::string& timeStamp) {
+    // Room for the stamp, a number that keeps the name unique ("_12") and the extension, so
+    // that every name the user's file system takes gives a working name it takes too.
+    constexpr size_t kNameMax = 255;
+    const size_t room = kNameMax - std::min(timeStamp.size() + 8, kNameMax);
+    return NameWithin(stem, room) + timeStamp;
+}
 
 void MakeWorkingNames(const std::string& path, const std::string& timeStamp, std::string* folder,
                       std::string* name, std::string* workPath) {
@@ -12,7 +23,7 @@ void MakeWorkingNames(const std::string& path, const std::string& timeStamp, std
     const size_t dot = file.rfind('.');
     const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
     *folder = g_strTempFolder;
-    *name = UniqueWorkingName(*folder, stem + timeStamp, path);
+    *name = UniqueWorkingName(*folder, WorkingBase(stem, timeStamp), path);
     *workPath = *folder + *name;
 }
 

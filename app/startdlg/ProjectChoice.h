@@ -5,6 +5,11 @@
 
 #include <string>
 
+// The name of the working copy of a project of name `stem` (its extension taken off), without
+// the number that may make it unique and its extension: the stem (cut short where it is
+// long, so that the whole name stays within 255 bytes) and `timeStamp`.
+std::string WorkingBase(const std::string& stem, const std::string& timeStamp);
+
 // The working copy of the packed project `path` in the temporary folder: *folder is that
 // folder, *name the project's name with `timeStamp` (six digits) and ".lcm", unique in the
 // folder, *workPath the two together.

@@ -896,7 +896,7 @@ void StartDialog::OnProjectComboCloseUp() {
     const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
     if (theApp.SingleFileMode() && !m_strWorkName.empty() &&
         !EqualNoCaseText(m_strLocation + text, theApp.SingleFilePath()) &&
-        !EqualNoCaseText(stem + m_strTimeStamp + ".lcm", m_strWorkName))
+        !EqualNoCaseText(WorkingBase(stem, m_strTimeStamp) + ".lcm", m_strWorkName))
         theApp.SingleFile().removeWorkingFiles(m_strWorkPath);
     ApplyProjectName();
 }

@@ -3,6 +3,9 @@
 #include "MemoryHints.h"
 #include "TempBaseForTests.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -63,12 +66,24 @@ bool WriteAll(int fd, const char* data, size_t size, const std::string& path)
 constexpr std::string_view kTemporaryPrefix = ".~lumicade-";
 constexpr std::string_view kTemporaryRandom = "XXXXXX";
 
+// The longest name a file system takes (NAME_MAX), in bytes.
+constexpr size_t kNameMax = 255;
+
+// The temporary's name without its six random letters: the prefix, the file's name (within
+// what leaves the whole name no longer than kNameMax), a dot.
+std::string TemporaryStem(const std::string& name)
+{
+    return std::string(kTemporaryPrefix) +
+           NameWithin(name, kNameMax - kTemporaryPrefix.size() - 1 - kTemporaryRandom.size()) +
+           '.';
+}
+
 // The mkstemp template of the temporary beside `path`.
 std::string TemporaryTemplate(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     const size_t nameAt = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, nameAt) + std::string(kTemporaryPrefix) + path.substr(nameAt) + '.' +
+    return path.substr(0, nameAt) + TemporaryStem(path.substr(nameAt)) +
            std::string(kTemporaryRandom);
 }
 
@@ -94,7 +109,8 @@ void SyncFolder(const std::string& folder)
 // file made read-only stays, although the rename would replace it whatever its mode.
 int FileRefusesWrite(const std::string& path, const struct stat& st)
 {
-    if (::access(path.c_str(), W_OK) != 0)
+    // As the user's effective ids (and privileges) decide, as for opening the file.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return errno; // a read-only file system among others
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
 }
@@ -107,6 +123,26 @@ mode_t CurrentUmask()
 }
 
 } // namespace
+
+std::string NameWithin(const std::string& name, size_t bytes)
+{
+    if (name.size() <= bytes)
+        return name;
+    // "~" and eight hex digits of a digest of the whole name keep cut names of one start apart.
+    constexpr size_t kMark = 9;
+    if (bytes <= kMark)
+        return name.substr(0, bytes);
+    size_t cut = bytes - kMark;
+    // Never in the middle of a character: UTF-8 continuation bytes go with the cut.
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(name.data(), static_cast<qsizetype>(name.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .left(8);
+    return name.substr(0, cut) + '~' + digest.toStdString();
+}
 
 std::string SaveTarget(const std::string& path)
 {
@@ -131,6 +167,15 @@ std::string SaveTarget(const std::string& path)
     return target;
 }
 
+int FileWriteRefusal(const std::string& path)
+{
+    const std::string target = SaveTarget(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return 0;
+    return FileRefusesWrite(target, st);
+}
+
 int SaveRefusal(const std::string& path)
 {
     const std::string target = SaveTarget(path);
@@ -152,9 +197,9 @@ void RemoveLeftTemporaries(const std::string& path)
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
     const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
-    // Exactly the name WriteFileBeside gives: the prefix, the file's name, the dot, and as many
-    // letters or digits as mkstemp puts in.
-    const std::string fixed = std::string(kTemporaryPrefix) + name + '.';
+    // Exactly the name WriteFileBeside gives: the prefix, the file's name (cut where it is
+    // long), the dot, and as many letters or digits as mkstemp puts in.
+    const std::string fixed = TemporaryStem(name);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;

@@ -137,3 +137,69 @@ TEST_F(FilesBesideProjectTest, ASaveSyncsTheFolderOfTheProjectFile) {
     EXPECT_NE(std::find(synced.begin(), synced.end(), m_root), synced.end())
         << "folders synced: " << synced.size();
 }
+
+// Every name the file system takes opens, saves and opens again, up to 255 bytes and in
+// characters of more than one byte: the working copy, the temporaries of saves and the lock
+// file stay within what the file system takes, without a word to the user. The temporary a
+// save of such a project left when cut short is removed by its next holder, and a user's file
+// of a name near it is kept.
+TEST_F(FilesBesideProjectTest, EveryNameTheFileSystemTakesOpensAndSaves) {
+    const std::string e = "\xc3\xa9"; // two bytes
+    std::string wide;
+    while (wide.size() + e.size() + 4 <= 255)
+        wide += e;
+    const struct {
+        const char* what;
+        std::string name;
+    } rows[] = {
+        {"232 bytes", std::string(228, 'p') + ".lcm"},
+        {"238 bytes", std::string(234, 'p') + ".lcm"},
+        {"242 bytes", std::string(238, 'p') + ".lcm"},
+        {"251 bytes", std::string(247, 'p') + ".lcm"},
+        {"255 bytes", std::string(251, 'p') + ".lcm"},
+        {"255 bytes of two-byte characters and one more", "q" + wide + ".lcm"},
+    };
+    // Nothing told names the project (a file of it that could not be written or read) or a
+    // folder the user never chose.
+    const auto toldNothingOf = [&](const std::vector<std::string>& texts,
+                                   const std::string& name) {
+        for (const std::string& text : texts) {
+            EXPECT_EQ(text.find(g_strTempFolder), std::string::npos) << text;
+            EXPECT_EQ(text.find(name.substr(0, 40)), std::string::npos) << text;
+        }
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_LE(row.name.size(), 255u);
+        const std::string lcm = m_root + row.name;
+        {
+            ScriptedPrompter prompts;
+            ASSERT_TRUE(Open(lcm));
+            toldNothingOf(prompts.Texts(), row.name);
+            EXPECT_FALSE(theApp.IsProjectReadOnly());
+            EXPECT_TRUE(fs::exists(ProjectLock::LockPath(lcm)));
+            theApp.Project().Messages().Add(TestMessage(7));
+            theApp.Project().Changes().SetMessagesModified();
+            EXPECT_TRUE(theApp.SaveProject());
+            EXPECT_TRUE(theApp.CloseProject());
+            toldNothingOf(prompts.Texts(), row.name);
+        }
+        const std::string left = LeftTemporary(lcm);
+        ASSERT_FALSE(left.empty());
+        EXPECT_LE(left.size(), 255u);
+        std::string near = left;
+        near.back() = '-';
+        WriteText(m_root + near, "the user's");
+        {
+            ScriptedPrompter prompts;
+            ASSERT_TRUE(Open(lcm));
+            toldNothingOf(prompts.Texts(), row.name);
+            EXPECT_TRUE(theApp.Project().Messages().Contains(7)) << "the save is read back";
+            EXPECT_FALSE(fs::exists(m_root + left)) << "the cut-short save's temporary";
+            EXPECT_TRUE(fs::exists(m_root + near)) << "the user's file";
+            EXPECT_TRUE(theApp.CloseProject());
+        }
+        fs::remove(lcm);
+        fs::remove(m_root + near);
+    }
+}

@@ -279,18 +279,47 @@ TEST_F(StaleLockTest, AProjectOpenedThroughALinkIsLockedAsTheFileItNames) {
     EXPECT_FALSE(fs::exists(m_root + "Link.lcm.lock"));
 }
 
-// The file lock, not the process id, tells who holds a lock: a lock left by a copy that
-// ended, naming an id that now belongs to another live copy of the program (holding another
-// project), is taken over.
-TEST_F(StaleLockTest, AnIdReusedByAnotherLiveCopyDoesNotHoldTheLock) {
+// A lock is stale only when every sign agrees: its file lock is free and the process it
+// names does not run on this system. A file system that keeps a file lock per name (FUSE)
+// shows no holder's file lock through another name: a lock naming a live copy of the program
+// of this boot is held all the same, and that copy is named. An id that another program has
+// now, or a process of an earlier boot, holds nothing: that lock is taken over.
+TEST_F(StaleLockTest, ALockIsStaleOnlyWhenItsProcessDoesNotRunEither) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
     LockHolderProcess otherCopy(ProjectLock::LockPath(m_root + "Other.lcm"));
     ASSERT_TRUE(otherCopy.Holds());
-    WriteText(ProjectLock::LockPath(lcm),
-              std::to_string(otherCopy.Pid()) + "\nproject_lock_holder\n" + Host() + "\n");
-    ProjectLock lock;
-    ProjectLock::Holder holder;
-    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN_OVER);
+    const std::string machine = QSysInfo::machineUniqueId().toStdString();
+    const std::string named = std::to_string(otherCopy.Pid()) + "\nproject_lock_holder\n" + Host();
+    const struct {
+        const char* what;
+        std::string text;
+        ProjectLock::Outcome outcome;
+    } rows[] = {
+        {"a live copy of this boot", named + "\n" + machine + "\n" +
+                                         QSysInfo::bootUniqueId().toStdString() + "\n",
+         ProjectLock::LOCK_HELD_ELSEWHERE},
+        {"a live copy, in a lock file without ids", named + "\n", ProjectLock::LOCK_HELD_ELSEWHERE},
+        {"an id another program has now",
+         std::to_string(otherCopy.Pid()) + "\nlumicade\n" + Host() + "\n",
+         ProjectLock::LOCK_TAKEN_OVER},
+        {"a process of an earlier boot", named + "\n" + machine + "\nan-earlier-boot\n",
+         ProjectLock::LOCK_TAKEN_OVER},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteText(lockFile, row.text);
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        EXPECT_EQ(lock.Take(lcm, &holder), row.outcome);
+        if (row.outcome == ProjectLock::LOCK_HELD_ELSEWHERE) {
+            EXPECT_EQ(holder.pid, otherCopy.Pid());
+            EXPECT_TRUE(fs::exists(lockFile)) << "another copy's lock is kept";
+        }
+        lock.Release();
+        fs::remove(lockFile);
+    }
     EXPECT_TRUE(otherCopy.Holds());
 }
 
