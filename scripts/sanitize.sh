@@ -60,7 +60,10 @@ for a in "${areas[@]}"; do
         "$build/fuzz/$a" "$root/tests/fuzz/corpus/${a#fuzz_}" || failed=1 ;;
     *)
         echo "== test_$a"
-        "$build/tests/test_$a" || failed=1 ;;
+        # The journeys are built beside the program (bin/), where they find its plug-ins.
+        exe="$build/tests/test_$a"
+        [ -x "$exe" ] || exe="$build/bin/test_$a"
+        "$exe" || failed=1 ;;
     esac
 done
 exit $failed
