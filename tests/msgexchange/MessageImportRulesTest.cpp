@@ -5,6 +5,7 @@
 #include "MessageExchangeFixture.h"
 #include "SheetFixtures.h"
 #include "Codepage.h"
+#include "CsvText.h"
 
 namespace {
 
@@ -213,9 +214,10 @@ TEST_F(MessageImportRules, ALineLongerThanTheEditorTakesIsRefusedByCell) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number);
         ASSERT_EQ(theApp.CopiedList(0).Contains(uint16_t(c.number)), c.cell == nullptr);
-        if (!c.cell)
+        if (!c.cell) {
             EXPECT_EQ(theApp.CopiedList(0).GetByNumber(uint16_t(c.number)).activeLine.text.size(),
                       c.bytes);
+        }
     }
 }
 
@@ -414,6 +416,28 @@ TEST_F(MessageImportRules, AFileThatReadsEitherWayIsReadForNoRefusedRow) {
               "blinking \"C\", and the text blinks from there on.\r\n");
     ASSERT_EQ(theApp.CopiedList(0).GetCount(), 2);
     EXPECT_EQ(theApp.CopiedList(0).GetByNumber(1).activeLine.text, "\xC3\xA9 and \xE9 alone");
+}
+
+// A row refused as longer than any row names the bound that refused it: a quoted cell that goes
+// on over line ends for more than a cell holds (70 kB of short lines), or a line longer than any
+// row.
+TEST_F(MessageImportRules, ARowTooLongNamesTheBoundThatRefusedIt) {
+    std::string lines;
+    while (lines.size() < 70000)
+        lines += "some words\r\n";
+    const std::string path = Path("long.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + "1,\"" + lines +
+                                          "\"\r\n" + std::string(kMaxCsvLineBytes + 1, 'x') +
+                                          "\r\n"));
+    m_paths.push_back(path);
+    std::string log;
+    TakeNextLog(&log);
+    MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
+    const std::string lineAfter = std::to_string(3 + std::count(lines.begin(), lines.end(), '\n'));
+    EXPECT_EQ(log, "Error # 1: Line 2 is not imported: a quoted cell that starts on it goes on over "
+                   "line ends for more than 65536 bytes, more than any cell holds. \r\n"
+                   "Error # 2: Line " + lineAfter + " is not imported: it holds more than "
+                   "4194304 bytes, more than any row holds. \r\n");
 }
 
 } // namespace
