@@ -257,8 +257,9 @@ size_t InvisibleCharacter(std::string_view text, std::string* name) {
                              c == 0x90 || c == 0x9D;
         if (!control && c != 0xA0 && c != 0xAD)
             continue;
-        *name = FormatString("U+%04X ", unsigned(c)) +
-                (c == 0xA0 ? "NO-BREAK SPACE" : c == 0xAD ? "SOFT HYPHEN" : "(a control character)");
+        *name = FormatString("U+%04X ", unsigned(c)) + (c == 0xA0   ? "NO-BREAK SPACE"
+                                                        : c == 0xAD ? "SOFT HYPHEN"
+                                                                    : "(a control character)");
         return i + 1;
     }
     return 0;

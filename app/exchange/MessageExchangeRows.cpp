@@ -193,7 +193,8 @@ private:
 // keeps as one refuses the export (UnwritableText, naming the text and the character).
 void RefuseUnwritable(const MessageLine& line, const std::vector<std::string>* items, int which,
                       uint8_t notCarried) {
-    const char* lineWord = LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT);
+    const char* lineWord =
+        LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT);
     // A line longer than the message editor takes is refused by the import.
     if (line.text.size() > kMaxLineTextBytes)
         throw UnwritableText(LoadFormattedString(IDS_MSGX_LINE_TOO_LONG_TO_EXPORT, lineWord,

@@ -827,7 +827,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
             // Row 1 said to be the header is a tag row when it is one, as on the
             // comma-delimited road; a header is passed over.
             const std::string notice =
-                taken ? FirstRowNotHeader(fields[TAGX_COLUMN_DATA_TYPE], columns[TAGX_COLUMN_DATA_TYPE])
+                taken ? FirstRowNotHeader(fields[TAGX_COLUMN_DATA_TYPE],
+                                          columns[TAGX_COLUMN_DATA_TYPE])
                       : std::string();
             if (notice.empty())
                 return true;

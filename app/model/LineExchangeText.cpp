@@ -358,7 +358,8 @@ uint8_t FirstCharacterNotCarried(std::string_view code, const std::vector<size_t
             for (const CaretCode& c : caretCodes)
                 if (rest.starts_with(c.code))
                     return '^';
-            const size_t end = rest.size() > 2 ? rest.find_first_of("^<>", 2) : std::string_view::npos;
+            const size_t end =
+                rest.size() > 2 ? rest.find_first_of("^<>", 2) : std::string_view::npos;
             if (rest.size() > 1 && rest[1] == '<' && end != std::string_view::npos &&
                 rest[end] == '>' && end > 2)
                 return '^';

@@ -143,7 +143,8 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         std::string log;
     } files[] = {
         {"utf8.csv", utf8.toStdString(), "The file was read as UTF-8.\r\n" + notices},
-        {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(), "The file was read as UTF-8.\r\n" + notices},
+        {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(),
+         "The file was read as UTF-8.\r\n" + notices},
         {"refused.csv", utf8.toStdString() + refused,
          "The file was read as UTF-8.\r\n"
          "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n" +

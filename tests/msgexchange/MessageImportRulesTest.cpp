@@ -306,9 +306,10 @@ TEST_F(MessageImportRules, ACharacterTheLineTextKeepsAsACodeIsRefusedByCell) {
 }
 
 // The export writes no text that its import would read otherwise or refuse: a line longer than
-// the message editor takes, a line's character that the exchange text reads as a code ("~" stands for a comma, "^C2" for a colour, "<EOL>" for a line
-// end, "^<PUMP>" for an item) or an ON or Off text with a byte the line text keeps as a code
-// ends the export naming the message, and the file is not written. An inactive text the
+// the message editor takes, a line's character that the exchange text reads as a code ("~"
+// stands for a comma, "^C2" for a colour, "<EOL>" for a line end, "^<PUMP>" for an item) or an
+// ON or Off text with a byte the line text keeps as a code ends the export naming the message,
+// and the file is not written. An inactive text the
 // message does not show is never read back, and does not stop the export.
 TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
     const std::string item = Bytes({0x1B, 0, 5, int(kPump), 0});
@@ -434,8 +435,8 @@ TEST_F(MessageImportRules, ARowTooLongNamesTheBoundThatRefusedIt) {
     TakeNextLog(&log);
     MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
     const std::string lineAfter = std::to_string(3 + std::count(lines.begin(), lines.end(), '\n'));
-    EXPECT_EQ(log, "Error # 1: Line 2 is not imported: a quoted cell that starts on it goes on over "
-                   "line ends for more than 65536 bytes, more than any cell holds. \r\n"
+    EXPECT_EQ(log, "Error # 1: Line 2 is not imported: a quoted cell that starts on it goes on "
+                   "over line ends for more than 65536 bytes, more than any cell holds. \r\n"
                    "Error # 2: Line " + lineAfter + " is not imported: it holds more than "
                    "4194304 bytes, more than any row holds. \r\n");
 }

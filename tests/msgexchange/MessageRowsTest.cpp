@@ -369,7 +369,8 @@ TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
         // reading that refuses no line (as UTF-8, the stray byte's line would be refused).
         {"the same, and a byte that is no UTF-8 after it",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), false},
-        {"the same, and a second UTF-8 character", many(3 * kMaxCsvLineBytes, "9," + euro + euro + ",\xFF\r\n"), true},
+        {"the same, and a second UTF-8 character",
+         many(3 * kMaxCsvLineBytes, "9," + euro + euro + ",\xFF\r\n"), true},
         {"the same, and two bytes that are no UTF-8 after it",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\xFE\r\n"), false},
         {"the byte-order mark", "\xEF\xBB\xBFh1,h2\r\n" + euro + ",\xC3\xA9\r\n", true},
