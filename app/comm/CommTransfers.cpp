@@ -134,6 +134,26 @@ bool CommInterface::ReadTagDatabase(const std::string& base) {
 
 // ---- Messages ----
 
+namespace {
+
+// A line whose encoding the record's count byte cannot hold would reach the marquee as another
+// message than the project shows: such a message is not sent, and the user is told which.
+bool LinesFitRecord(const Message& message, bool powerUp) {
+    size_t bytes = 0;
+    const int line = message.LineBeyondRecord(true, &bytes);
+    if (line < 0)
+        return true;
+    ErrorMessageBox(IDS_COMM_MESSAGE_LINE_TOO_LONG, MB_ICONINFORMATION,
+                    LoadResString(powerUp ? IDS_WORD_POWERUP_MESSAGE : IDS_WORD_MESSAGE),
+                    int(message.number),
+                    LoadResString(line == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT),
+                    static_cast<unsigned long>(bytes),
+                    static_cast<unsigned long>(kMaxLineEncodingBytes));
+    return false;
+}
+
+} // namespace
+
 bool CommInterface::WriteMessage(bool powerUp, int number) {
     OpenProject* project = GetCommProject();
     if (!project)
@@ -143,6 +163,8 @@ bool CommInterface::WriteMessage(bool powerUp, int number) {
     if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
         return false;
     const Message message = list.GetByNumber(uint16_t(number));
+    if (!LinesFitRecord(message, powerUp))
+        return false;
     const std::string record = message.BuildRecord(true, project->Tags());
     m_link.SetScreenID(
         uint16_t(powerUp ? (unsigned(number) + kPowerUpOffset) % 65536u : unsigned(number)));
@@ -175,6 +197,10 @@ bool CommInterface::WriteMessagesOf(bool powerUp) {
             m_pStatusWnd,
             StatusText(powerUp ? IDS_COMM_WRITING_POWERUP : IDS_COMM_WRITING_MESSAGE, i, n));
         const Message message = list.GetAt(i - 1);
+        if (!LinesFitRecord(message, powerUp)) {
+            m_bQuiet = 0;
+            return false;
+        }
         const std::string record = message.BuildRecord(true, context);
         m_link.SetScreenID(uint16_t(powerUp ? (unsigned(message.number) + kPowerUpOffset) % 65536u
                                             : message.number));

@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr size_t kMaxLineBytes = 200;
-
 // A short digits-only edit of a line setting.
 QLineEdit* SettingEdit(QWidget* parent, const char* name) {
     QLineEdit* edit = NumberEdit(parent, name);
@@ -496,7 +494,7 @@ bool MessageTextPage::StoreToMessage() {
     }
 
     m_line->SetText(m_editor->EncodeMessageText());
-    if (m_line->text.size() > kMaxLineBytes) {
+    if (m_line->text.size() > kMaxLineTextBytes) {
         ErrorMessageBox(IDS_LINE_TOO_LONG, MB_OK, static_cast<int>(m_line->text.size()));
         m_editor->setFocus();
         return false;

@@ -88,7 +88,7 @@ bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* mis
 namespace {
 
 // A quoted cell's text goes on over line ends for at most this many bytes.
-constexpr size_t kMaxCellBytes = 1 << 16;
+constexpr size_t kMaxCellBytes = kMaxCsvCellBytes;
 
 // The end of the line that starts at `from` (before its line end: LF, CR LF, or a CR alone, as
 // files with the line ends of older systems have them); *next is where the next line starts.
@@ -362,6 +362,13 @@ CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
     Fill();
 }
 
+std::string CsvRowReader::TooLongReason(const Row& row) {
+    return row.quotedCell ? LoadFormattedString(IDS_CSV_QUOTED_CELL_TOO_LONG, row.line,
+                                                static_cast<unsigned long>(kMaxCsvCellBytes))
+                          : LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
+                                                static_cast<unsigned long>(kMaxCsvLineBytes));
+}
+
 std::string CsvRowReader::EncodingLine() const {
     if (m_utf8)
         return LoadResString(IDS_CSV_READ_AS_UTF8);
@@ -585,6 +592,7 @@ bool CsvRowReader::Next(Row* row) {
     row->line = m_linesBefore + 1;
     row->problem = Problem::None;
     row->missing.clear();
+    row->quotedCell = false;
     row->text = {};
     if (m_position >= m_bytes.size())
         return false;
@@ -601,6 +609,7 @@ bool CsvRowReader::Next(Row* row) {
     if (unclosed != std::string_view::npos &&
         SkipLongQuotedRow(m_start + rowStart, m_start + unclosed)) {
         row->problem = Problem::TooLong;
+        row->quotedCell = true;
         row->text = {};
         return true;
     }

@@ -40,6 +40,9 @@ inline constexpr uint64_t kMaxCsvFileBytes = uint64_t(1) << 30;
 // (102 cells of 4,096 characters, each of up to three bytes in UTF-8). A longer line is refused
 // without being held.
 inline constexpr size_t kMaxCsvLineBytes = size_t(4) << 20;
+// The most bytes a quoted cell of a comma-delimited file goes on for over line ends: far above
+// the longest cell (4,096 characters of up to three bytes in UTF-8).
+inline constexpr size_t kMaxCsvCellBytes = size_t(1) << 16;
 
 // A comma-delimited file opened to be read as a stream (CsvRowReader), after the check of its
 // size against kMaxCsvFileBytes.
@@ -75,19 +78,20 @@ struct CsvUtf8Tally {
     // Counts `bytes`; *read tells how far: short of a sequence the piece's end cuts, unless
     // `atEnd` (the file ends there).
     void Add(std::string_view bytes, bool atEnd, size_t* read);
-    // A file of at least as many UTF-8 characters as stray bytes is UTF-8: Windows-1252 text
-    // with accents almost never spells a UTF-8 character, and a stray byte in a UTF-8 file is
-    // a slip of the program that wrote it.
-    bool ReadsAsUtf8() const { return valid != 0 && valid >= stray; }
+    // A file of more UTF-8 characters than stray bytes is UTF-8: Windows-1252 text with
+    // accents almost never spells a UTF-8 character, and a stray byte in a UTF-8 file is a
+    // slip of the program that wrote it. A tie goes to Windows-1252, the reading that refuses
+    // no row (read as UTF-8, the lines of the stray bytes would be refused); the log says how
+    // the file was read and which line decided.
+    bool ReadsAsUtf8() const { return valid > stray; }
 };
 
 // The rows of a comma-delimited file, one at a time, as project text (Windows-1252). It is
 // the one place that decides how the file's bytes are read:
 // - a file that starts with the UTF-8 byte-order mark is UTF-8;
-// - a file that holds at least as many UTF-8 characters beyond ASCII as bytes that are no
-//   UTF-8 is UTF-8
-//   (spreadsheet programs write their comma-delimited files so, without the mark): a line
-//   with a byte that is no UTF-8 is then refused, naming the byte (CsvUtf8Tally);
+// - a file that holds more UTF-8 characters beyond ASCII than bytes that are no UTF-8 is
+//   UTF-8 (spreadsheet programs write their comma-delimited files so, without the mark): a
+//   line with a byte that is no UTF-8 is then refused, naming the byte (CsvUtf8Tally);
 // - any other file is Windows-1252, the code page our exports write.
 // A line ends at an LF, a CR LF or a CR alone (the line ends of older systems), as spreadsheet
 // programs read them. A row is one line of the file, or more where a cell in the quoted form
@@ -129,14 +133,19 @@ public:
         NotUtf8,        // a line of a file read as UTF-8 is not UTF-8 (`missing` names the
                         // first byte that is none: "0xE9")
         NoCodepageForm, // a character has no Windows-1252 form (`missing` names it)
-        TooLong,        // the line holds more than kMaxCsvLineBytes (`text` is empty)
+        TooLong,        // the line holds more than kMaxCsvLineBytes, or a quoted cell goes on over
+                        // line ends for more than kMaxCsvCellBytes (`quotedCell`; `text` is
+                        // empty)
     };
     struct Row {
         std::string_view text; // the row without its line end, valid until the next call
         unsigned long line = 0; // the line of the file where the row starts, from 1
         Problem problem = Problem::None;
         std::string missing;
+        bool quotedCell = false; // TooLong: a quoted cell, not the line, went past its bound
     };
+    // Why a TooLong row is not imported, naming its line and the bound that refused it.
+    static std::string TooLongReason(const Row& row);
     // The next row; false at the end of the file. A row with a problem keeps its bytes as the
     // file holds them. A row whose quoted cell closes only beyond the longest line a row may
     // take is TooLong and passed over whole, in one read of its bytes.

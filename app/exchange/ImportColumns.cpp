@@ -2,8 +2,10 @@
 
 #include "EmbeddedRecord.h"
 #include "ExchangeStrings.h"
+#include "FormatString.h"
 #include "FormattedStrings.h"
 #include "ImportedCells.h"
+#include "LineTextEncoder.h"
 #include "Message.h"
 #include "ModelStrings.h"
 #include "TagExchange.h"
@@ -49,6 +51,13 @@ void AddSlaveColumns(std::vector<IMPORT_COLUMN>* t, bool newModel) {
     }
 }
 
+// A text column of a text the marquee shows.
+IMPORT_COLUMN MarqueeText(std::string header, long long longest) {
+    IMPORT_COLUMN column = Text(std::move(header), longest);
+    column.marqueeText = true;
+    return column;
+}
+
 // A column that the line's rule reads only when the column `gate` (from 1) holds YES.
 IMPORT_COLUMN ReadWhenYes(IMPORT_COLUMN column, size_t gate) {
     column.readWhenYes = gate;
@@ -56,7 +65,7 @@ IMPORT_COLUMN ReadWhenYes(IMPORT_COLUMN column, size_t gate) {
 }
 
 void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
-    t->push_back(Text(prefix + "Text", kAnyText));
+    t->push_back(MarqueeText(prefix + "Text", kAnyText));
     t->push_back(YesNo(prefix + "Includes Frame Info"));
     // The frame rows are the line's only where it includes frame info.
     const size_t frameInfo = t->size();
@@ -84,8 +93,8 @@ void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {
         t->push_back(Text(head + "Name", kAnyText));
         // The item holds both texts behind one count byte: the row check holds the two
         // together to it.
-        t->push_back(Text(head + "ON text", kMaxOnOffTextsTogether));
-        t->push_back(Text(head + "Off Text", kMaxOnOffTextsTogether));
+        t->push_back(MarqueeText(head + "ON text", kMaxOnOffTextsTogether));
+        t->push_back(MarqueeText(head + "Off Text", kMaxOnOffTextsTogether));
         t->push_back(Choice(head + "Display Format",
                             {"Unsigned Decimal", "Signed Decimal", "Octal", "Hex",
                              "Floating Point", "BCD", "Discrete"}));
@@ -152,6 +161,18 @@ std::vector<IMPORT_COLUMN> MakeTagColumns() {
 }
 
 std::string Decimal(long long n) { return std::to_string(n); }
+
+} // namespace
+
+std::string LineTextCodeName(uint8_t code) {
+    return code == kLineEnd ? "\"\xFF\" (0xFF)" : "0x1B (ESC)";
+}
+
+std::string LineTextCodeMeaning(uint8_t code) {
+    return LoadResString(code == kLineEnd ? IDS_LINE_CODE_LINE_END : IDS_LINE_CODE_ESC);
+}
+
+namespace {
 
 // The range of a value column of a numeric data type (made once: every value cell asks).
 void ValueRange(int dataType, long long* least, long long* most) {
@@ -221,6 +242,31 @@ std::string HeaderKey(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+// The first character of a header that shows as nothing or as a blank without being one (a
+// no-break space, a soft hyphen, a control character), named as the refusal names it
+// ("U+00A0 NO-BREAK SPACE"), and its place from 1; 0 when there is none. Such a header looks
+// like the table's and is not.
+size_t InvisibleCharacter(std::string_view text, std::string* name) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // The bytes of the project's code page without a character of their own stand for the
+        // control characters of their code.
+        const bool control = c < 0x20 || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F ||
+                             c == 0x90 || c == 0x9D;
+        if (!control && c != 0xA0 && c != 0xAD)
+            continue;
+        *name = FormatString("U+%04X ", unsigned(c)) + (c == 0xA0   ? "NO-BREAK SPACE"
+                                                        : c == 0xAD ? "SOFT HYPHEN"
+                                                                    : "(a control character)");
+        return i + 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 bool IsImportHeader(const std::vector<IMPORT_COLUMN>& table, const std::vector<std::string>& cells,
                     size_t least, std::string* reason) {
     for (size_t c = 0; c < table.size() && (c < cells.size() || c < least); ++c) {
@@ -229,6 +275,10 @@ bool IsImportHeader(const std::vector<IMPORT_COLUMN>& table, const std::vector<s
             continue;
         *reason = LoadFormattedString(IDS_HEADER_NOT_THE_TABLES, SheetCellName(1, long(c) + 1),
                                       given, table[c].header);
+        std::string name;
+        if (const size_t at = InvisibleCharacter(given, &name); at != 0)
+            *reason = LoadFormattedString(IDS_HEADER_INVISIBLE_CHARACTER, *reason,
+                                          static_cast<unsigned long>(at), name);
         return false;
     }
     return true;
@@ -322,6 +372,13 @@ bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row
             *reason = LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
                                           static_cast<unsigned long>(text.size()), long(column.most));
             return false;
+        }
+        if (column.marqueeText) {
+            if (const uint8_t code = FirstLineTextCode(text); code != 0) {
+                *reason = LoadFormattedString(IDS_CELL_HOLDS_LINE_CODE, cell(),
+                                              LineTextCodeName(code), LineTextCodeMeaning(code));
+                return false;
+            }
         }
         return true;
     case COLUMN_TAKES::CHOICE:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,9 @@ struct IMPORT_COLUMN {
     // a column read whatever the others hold. Where that column is not YES, a cell this column
     // does not take is not the row's refusal: it is left out, with a notice.
     size_t readWhenYes = 0;
+    // A text the marquee shows (a line text, an ON or Off text): a cell that holds a byte the
+    // line text keeps as a code is refused, naming the character.
+    bool marqueeText = false;
 };
 
 // What the value columns of a row take: the values of `dataType` (a data type; kValuesAnyText:
@@ -70,6 +74,11 @@ bool ColumnReadsText(const IMPORT_COLUMN& column, const ROW_VALUES& values);
 // header and the one the table has there.
 bool IsImportHeader(const std::vector<IMPORT_COLUMN>& table, const std::vector<std::string>& cells,
                     size_t least, std::string* reason);
+
+// A byte that the line text keeps as a code (IsLineTextCode) as the refusals name it
+// ("\"\xFF\" (0xFF)", "0x1B (ESC)"), and what the marquee reads it as.
+std::string LineTextCodeName(uint8_t code);
+std::string LineTextCodeMeaning(uint8_t code);
 
 // What a column takes, as the refusals say it ("whole numbers from 0 to 15").
 std::string ColumnTakesText(const IMPORT_COLUMN& column, const ROW_VALUES& values);

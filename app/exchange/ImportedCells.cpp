@@ -76,18 +76,35 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
     }
 }
 
+namespace {
+
+std::string HighCharacterNoticeOf(std::string_view text) {
+    for (const char c : text)
+        if (uint8_t(c) >= 0x80 && uint8_t(c) != 0x93) { // 0x93: the overlay character
+            // The 7-bit character of the byte's low bits, by its code when it is none that
+            // prints.
+            const char shown = char(uint8_t(c) & 0x7F);
+            return LoadFormattedString(IDS_SHEET_HIGH_CHARACTER, std::string(1, c),
+                                       shown >= 0x20 && shown < 0x7F
+                                           ? "\"" + std::string(1, shown) + "\""
+                                           : FormatString("character 0x%02X", unsigned(shown)));
+        }
+    return {};
+}
+
+} // namespace
+
+std::string HighCharacterNotice(std::span<const std::string_view> texts) {
+    for (const std::string_view text : texts)
+        if (std::string notice = HighCharacterNoticeOf(text); !notice.empty())
+            return notice;
+    return {};
+}
+
 std::string HighCharacterNotice(const std::vector<std::string>& texts) {
     for (const std::string& text : texts)
-        for (const char c : text)
-            if (uint8_t(c) >= 0x80 && uint8_t(c) != 0x93) { // 0x93: the overlay character
-                // The 7-bit character of the byte's low bits, by its code when it is none
-                // that prints.
-                const char shown = char(uint8_t(c) & 0x7F);
-                return LoadFormattedString(IDS_SHEET_HIGH_CHARACTER, std::string(1, c),
-                                           shown >= 0x20 && shown < 0x7F
-                                               ? "\"" + std::string(1, shown) + "\""
-                                               : FormatString("character 0x%02X", unsigned(shown)));
-            }
+        if (std::string notice = HighCharacterNoticeOf(text); !notice.empty())
+            return notice;
     return {};
 }
 

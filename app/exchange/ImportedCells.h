@@ -3,6 +3,7 @@
 #include "Workbook.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,9 +34,11 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
 // from 1).
 bool HasNulByte(std::string_view text, long row, long column, std::string* reason);
 
-// The notice for the first character byte 0x80 to 0xFF in `texts` (the marquee shows such a
-// byte as the 7-bit character of its low bits, blinking from there on; 0x93 is the overlay
-// character): "" when there is none.
+// The notice for the first character byte 0x80 to 0xFF in the texts of a row (the marquee shows
+// such a byte as the 7-bit character of its low bits, blinking from there on; 0x93 is the
+// overlay character): "" when there is none. Both roads of both imports add it for a row they
+// take.
+std::string HighCharacterNotice(std::span<const std::string_view> texts);
 std::string HighCharacterNotice(const std::vector<std::string>& texts);
 
 // The first line of an import's log: the worksheet read and the file.

@@ -153,9 +153,14 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
     // has gone ends the export.
     int pos = 0;
     int failedNumber = -1;
+    std::string refusal;
     list.AnyOf([&](const Message& message) {
         try {
             BuildRow(message);
+        } catch (const UnwritableText& unwritable) {
+            failedNumber = static_cast<int>(message.number);
+            refusal = unwritable.what();
+            return true;
         } catch (const std::invalid_argument&) {
             failedNumber = static_cast<int>(message.number);
             return true;
@@ -169,8 +174,7 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
         return false;
     });
     if (failedNumber >= 0) {
-        LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
-                                      m_strItemName, failedNumber);
+        TellNotExported(failedNumber, refusal);
         return;
     }
     if (!WriteFileAtomic(path, CsvFileBytes(std::move(text)))) {
@@ -207,6 +211,15 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
     if (m_bRead || theApp.CopiedList(kind == 1 ? 1 : 0).GetCount() > 0)
         ShowImportResult(parent, place);
     return true;
+}
+
+void MessageExchange::TellNotExported(int number, const std::string& refusal) {
+    if (refusal.empty())
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                     m_strItemName, number);
+    else
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_TEXT_NOT_EXPORTED, MB_OK | MB_ICONERROR,
+                                     m_strItemName, number, refusal);
 }
 
 void MessageExchange::AppendRowError(int number) {
@@ -335,8 +348,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         ++read;
         m_rowNumber = long(read + 1);
         if (row.problem == CsvRowReader::Problem::TooLong) {
-            m_strRowError = LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
-                                                static_cast<unsigned long>(kMaxCsvLineBytes));
+            m_strRowError = CsvRowReader::TooLongReason(row);
             AppendRowError(++m_nErrors);
             continue;
         }

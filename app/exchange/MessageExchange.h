@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,13 @@ void SplitCsvLineViews(std::string_view line, size_t maxCells,
 // kind of value empty.
 std::string GetArrayCellText(const SheetArray& values, long row, long column);
 
+// Thrown by MessageExchange::BuildRow for a message with a text that the exported file would
+// not give back as it is: what() says which text and which character.
+class UnwritableText : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
 // Exports a message list to, and imports one from, the exchange tables: comma-delimited files
 // and spreadsheets. Made on the stack by a menu command, run once and destroyed; its progress
 // window shows while it runs.
@@ -70,7 +78,8 @@ public:
     // ---- Rows (the cell array) ----
     // Fills the cell array with the message's row: the power-up row for a POWER-UP message,
     // else the message row. Throws std::invalid_argument when an embedded item refers to a
-    // tag that is not in the tag database.
+    // tag that is not in the tag database, UnwritableText for a text the file would not give
+    // back as it is.
     void BuildRow(const Message& message);
     void BuildMessageRow(const Message& message);
     void BuildPowerUpRow(const Message& message);
@@ -113,6 +122,9 @@ private:
     // milliseconds and at the last row, so that large lists do not wait on the screen.
     bool ProgressDue(int done, int total);
     void AppendRowError(int number);
+    // Tells that the export ends at message `number`: `refusal` is the what() of the
+    // UnwritableText thrown, or empty for an item whose tag has gone.
+    void TellNotExported(int number, const std::string& refusal);
     // The progress of a workbook being read: the bytes read so far; false when the user
     // cancelled.
     bool ShowReadProgress(unsigned long long bytes);
@@ -134,6 +146,9 @@ private:
     // row: false, with the reason.
     bool RefuseItemNotGiven(size_t textColumn, const std::vector<std::string> groups[4],
                             std::string_view number);
+    // A line whose text (items and settings included) is longer than the message editor
+    // takes refuses the row: false, with the reason naming its text cell.
+    bool RefuseLongLine(const MessageLine& line, size_t textColumn, std::string_view number);
     // A cell of the row that holds a NUL byte refuses the row: true, with the reason.
     bool RefuseNulCell();
     // The row's cells through the column table (ImportColumns), each replaced by the text the
@@ -150,6 +165,9 @@ private:
     // A row taken with the number of an earlier row of the import replaces that row's
     // message: the log tells which row it replaced.
     void NoteRepeatedNumber(uint16_t number);
+    // A row taken with a character that the marquee shows otherwise: the log says which, on
+    // both roads.
+    void NoteHighCharacters();
     std::string_view Cell(size_t oneBased) const;
 
     std::string m_strRowError;

@@ -5,11 +5,14 @@
 
 #include "AppServices.h"
 #include "CsvText.h"
+#include "EditorsStrings.h"
 #include "EmbeddedRecord.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "ImportColumns.h"
+#include "ImportedCells.h"
 #include "LineExchangeText.h"
+#include "LineTextEncoder.h"
 #include "LumicadeApp.h"
 #include "MessageList.h"
 #include "MessageTagLinks.h"
@@ -184,11 +187,41 @@ private:
     size_t m_count = 0;
 };
 
+// The exported file gives back every text as it is, or it is not written: a line longer than a
+// line takes, a line's character that its exchange text reads as a code (`notCarried`), or a
+// byte of an item's ON or Off text (in `items`, seven columns an item) that the line text
+// keeps as one refuses the export (UnwritableText, naming the text and the character).
+void RefuseUnwritable(const MessageLine& line, const std::vector<std::string>* items, int which,
+                      uint8_t notCarried) {
+    const char* lineWord =
+        LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT);
+    // A line longer than the message editor takes is refused by the import.
+    if (line.text.size() > kMaxLineTextBytes)
+        throw UnwritableText(LoadFormattedString(IDS_MSGX_LINE_TOO_LONG_TO_EXPORT, lineWord,
+                                                 static_cast<unsigned long>(line.text.size()),
+                                                 static_cast<unsigned long>(kMaxLineTextBytes)));
+    if (notCarried != 0)
+        throw UnwritableText(LoadFormattedString(IDS_MSGX_CHAR_NOT_CARRIED, lineWord,
+                                                 std::string(1, char(notCarried))));
+    for (size_t k = 1; items && k < items->size(); k += kItemColumns) {
+        for (size_t text = k; text < k + 2 && text < items->size(); ++text)
+            if (const uint8_t code = FirstLineTextCode((*items)[text]); code != 0)
+                throw UnwritableText(LoadFormattedString(IDS_MSGX_ITEM_TEXT_HOLDS_CODE, lineWord,
+                                                         LineTextCodeName(code),
+                                                         LineTextCodeMeaning(code)));
+    }
+}
+
+// The columns of a line; the line is checked for RefuseUnwritable where its text is read back
+// (`readBack`).
 void PutLineColumns(RowCells& row, const MessageLine& line, const TagPtrList& tags,
-                    std::vector<std::string>* items) {
+                    std::vector<std::string>* items, int which, bool readBack = true) {
     ModelResult report;
-    line.GetCodeString(tags, items, &row.Next(), &report);
+    uint8_t notCarried = 0;
+    line.GetCodeString(tags, items, &row.Next(), &report, &notCarried);
     ShowModelMessages(report);
+    if (readBack)
+        RefuseUnwritable(line, items, which, notCarried);
     row.Put(YesNoText(line.includesFrameInfo));
     row.PutNumber(line.frameUpperRow);
     row.PutNumber(line.frameLowerRow);
@@ -250,8 +283,9 @@ void MessageExchange::BuildMessageRow(const Message& m) {
     }
     row.Put(YesNoText(m.matchFrameLine));
     row.Put(YesNoText(m.allowInactive));
-    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems);
-    PutLineColumns(row, m.inactiveLine, m_project.Tags(), &m_inactiveItems);
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0);
+    // The inactive line is read back only where the message allows inactive text.
+    PutLineColumns(row, m.inactiveLine, m_project.Tags(), &m_inactiveItems, 1, m.allowInactive);
     row.PutAll(m_activeItems);
     if (!m_inactiveItems.empty()) {
         // The inactive items stand under their own headers.
@@ -275,7 +309,7 @@ void MessageExchange::BuildPowerUpRow(const Message& m) {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
     }
-    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems);
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0);
     row.PutAll(m_activeItems);
     row.Finish();
 }
@@ -530,6 +564,18 @@ void MessageExchange::NoteRepeatedNumber(uint16_t number) {
     where->second = m_rowNumber;
 }
 
+void MessageExchange::NoteHighCharacters() {
+    if (m_rowNumber <= 0)
+        return;
+    const std::string notice = HighCharacterNotice(std::span<const std::string_view>(m_row));
+    if (notice.empty())
+        return;
+    m_log.AddNotice(
+        LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)), notice) +
+        "\r\n");
+    ++m_nNotices;
+}
+
 void MessageExchange::KeepInCopiedList(std::unique_ptr<Message> message, int kind) {
     if (m_heldRows) {
         m_heldRows->push_back(std::move(message));
@@ -586,6 +632,22 @@ bool MessageExchange::RefuseItemNotGiven(size_t textColumn,
     return false;
 }
 
+bool MessageExchange::RefuseLongLine(const MessageLine& line, size_t textColumn,
+                                     std::string_view number) {
+    if (line.text.size() <= kMaxLineTextBytes)
+        return true;
+    // The message editor's own words, on one line and without their full stop.
+    std::string editor = LoadFormattedString(IDS_LINE_TOO_LONG, int(line.text.size()));
+    std::replace(editor.begin(), editor.end(), '\n', ' ');
+    if (editor.ends_with('.'))
+        editor.pop_back();
+    m_strRowError = LoadFormattedString(
+        IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number),
+        LoadFormattedString(IDS_MSGX_LINE_TOO_LONG, SheetCellName(m_rowNumber, long(textColumn)),
+                            editor));
+    return false;
+}
+
 void MessageExchange::ReadLine(MessageLine* line, size_t firstCell,
                                 std::vector<std::string> groups[4]) {
     line->SetFromRow(m_project.Tags(),
@@ -636,9 +698,15 @@ bool MessageExchange::ImportMessageRow() {
          !RefuseItemNotGiven(fixed + 1 + kLineColumns, inactiveGroups, numberText)))
         return false;
     ReadLine(&m.activeLine, fixed + 1, activeGroups);
-    if (m.allowInactive)
+    if (!RefuseLongLine(m.activeLine, fixed + 1, numberText))
+        return false;
+    if (m.allowInactive) {
         ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
+        if (!RefuseLongLine(m.inactiveLine, fixed + 1 + kLineColumns, numberText))
+            return false;
+    }
     NoteRepeatedNumber(m.number);
+    NoteHighCharacters();
     KeepInCopiedList(std::move(owned), 0);
     return true;
 }
@@ -665,7 +733,10 @@ bool MessageExchange::ImportPowerUpRow() {
         !RefuseItemNotGiven(fixed + 1, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);
+    if (!RefuseLongLine(m.activeLine, fixed + 1, numberText))
+        return false;
     NoteRepeatedNumber(m.number);
+    NoteHighCharacters();
     KeepInCopiedList(std::move(owned), 1);
     return true;
 }

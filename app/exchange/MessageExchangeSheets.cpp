@@ -79,11 +79,15 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
                 const Message& message = list.GetAt(pos);
                 try {
                     BuildRow(message);
+                } catch (const UnwritableText& unwritable) {
+                    // A text the file would not give back: the export ends, naming the
+                    // message, and no workbook is handed over.
+                    TellNotExported(static_cast<int>(message.number), unwritable.what());
+                    return;
                 } catch (const std::invalid_argument&) {
                     // An embedded item whose tag has gone from the tag database: the export
                     // ends, naming the message, and no workbook is handed over.
-                    LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
-                                                  m_strItemName, static_cast<int>(message.number));
+                    TellNotExported(static_cast<int>(message.number), {});
                     return;
                 }
                 sheet.WriteRow(pos + 2, m_cells);
@@ -146,14 +150,7 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
             return false;
         }
     }
-    if (!ImportRow(m_nKind))
-        return false;
-    const std::string notice = HighCharacterNotice(m_cells);
-    if (!notice.empty()) {
-        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, r, m_cells[0], notice) + "\r\n");
-        ++m_nNotices;
-    }
-    return true;
+    return ImportRow(m_nKind);
 }
 
 bool MessageExchange::ShowReadProgress(unsigned long long bytes) {

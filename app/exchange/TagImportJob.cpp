@@ -104,6 +104,16 @@ long FirstNulField(const std::vector<std::string>& fields, long row, std::string
     return 0;
 }
 
+// Row 1, said to be the header, is read as a tag row when its data type cell (in `column`)
+// names a data type, on every road: the notice that says so, or "" for a header.
+std::string FirstRowNotHeader(std::string_view dataType, long column) {
+    const std::string type = Trim8(dataType);
+    if (TagDataTypeFromName(type) < 0)
+        return {};
+    return LoadFormattedString(IDS_TAGX_FIRST_ROW_NOT_HEADER, SheetCellName(1, column), type) +
+           kCrLf + kCrLf;
+}
+
 int AddressSize(int plc) {
     ITagPlcInfo* info = GetTagPlcInfo();
     const int size = info ? info->GetAddressSize(plc) : -1;
@@ -372,6 +382,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     std::string entry;
     const std::string_view typeText = TrimView8(field(TAGX_COLUMN_DATA_TYPE));
     int type = typeText.empty() ? -1 : TagDataTypeFromName(typeText);
+    const bool typeKnown = type >= 0;
     if (type < 0) {
         address.clear();
         entry = Entry(name, IDS_TAGX_AND_ADDRESS, "", IDS_CONVERT_UNABLE_E05,
@@ -390,6 +401,16 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
 
     if (address.empty() || kind == TAG_KIND_INTERNAL) {
         tag->kind = TAG_KIND_INTERNAL;
+        // A row that names a PLC or an expression kind but leaves its address or expression
+        // empty makes an internal tag: the log says so, naming the empty cell. (A row of an
+        // unknown data type has said so in its entry.)
+        const std::string_view kindText = TrimView8(field(TAGX_COLUMN_KIND));
+        if (kind != TAG_KIND_INTERNAL && typeKnown && !kindText.empty() && m_rowNotices &&
+            m_addressColumn > 0)
+            m_rowNotices->push_back(LoadFormattedString(
+                IDS_TAGX_EMPTY_ADDRESS_INTERNAL, SheetCellName(m_row, m_addressColumn),
+                std::string(kindText),
+                S(kind == TAG_KIND_EXPRESSION ? IDS_TAGX_WORD_EXPRESSION : IDS_TAGX_WORD_ADDRESS)));
     } else if (kind == TAG_KIND_EXPRESSION) {
         if (type == ASCII_STRING) {
             entry = Entry(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
@@ -490,6 +511,19 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     m_tags.push_back(std::move(tag));
     cache.size = m_tags.size();
     cache.first = m_tags.front().get();
+    return entry;
+}
+
+std::string TagImportJob::TakeTagRow(const std::vector<std::string>& fields, long row,
+                                     long addressColumn, bool sameNameAndType,
+                                     std::vector<std::string>* notices) {
+    m_rowNotices = notices;
+    m_row = row;
+    m_addressColumn = addressColumn;
+    std::string entry = ImportTagRow(fields, sameNameAndType);
+    m_rowNotices = nullptr;
+    if (std::string high = HighCharacterNotice(fields); !high.empty())
+        notices->push_back(std::move(high));
     return entry;
 }
 
@@ -608,12 +642,13 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             std::string text(row.text);
             SplitCsvLine(text, header);
         }
-        const std::string type =
-            header.size() > TAGX_COLUMN_DATA_TYPE ? Trim8(header[TAGX_COLUMN_DATA_TYPE]) : "";
-        headerRead = row.problem != CsvRowReader::Problem::None || TagDataTypeFromName(type) < 0;
+        const std::string notice = FirstRowNotHeader(
+            header.size() > TAGX_COLUMN_DATA_TYPE ? header[TAGX_COLUMN_DATA_TYPE] : "",
+            TAGX_COLUMN_DATA_TYPE + 1);
+        headerRead = row.problem != CsvRowReader::Problem::None || notice.empty();
         if (!headerRead) {
             firstRowPending = true;
-            log.AddNotice(LoadFormattedString(IDS_TAGX_FIRST_ROW_NOT_HEADER, type) + kCrLf + kCrLf);
+            log.AddNotice(notice);
         }
     }
 
@@ -635,9 +670,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
         firstRowPending = false;
         std::string rowEntry;
         if (row.problem == CsvRowReader::Problem::TooLong) {
-            rowEntry = LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
-                                           static_cast<unsigned long>(kMaxCsvLineBytes)) +
-                       kCrLf + kCrLf;
+            rowEntry = CsvRowReader::TooLongReason(row) + kCrLf + kCrLf;
         } else if (row.problem == CsvRowReader::Problem::NotUtf8) {
             rowEntry = (reader.MarkedUtf8()
                             ? LoadFormattedString(IDS_TAGX_NOT_UTF8, row.line)
@@ -667,9 +700,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
                 rowEntry = CellRefusal(sheetRow, reason);
             } else if (TakeRowCells(fields, sheetRow, kCsvColumns, options.sameNameAndType,
                                     &rowEntry, &notices)) {
-                m_rowNotices = &notices;
-                rowEntry = ImportTagRow(fields, options.sameNameAndType);
-                m_rowNotices = nullptr;
+                rowEntry = TakeTagRow(fields, sheetRow, kCsvColumns[TAGX_COLUMN_ADDRESS],
+                                      options.sameNameAndType, &notices);
                 for (const std::string& notice : notices)
                     log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, sheetRow, notice) +
                                   kCrLf + kCrLf);
@@ -760,7 +792,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     const size_t tagsBefore = m_tags.size();
     uint32_t entry = 1;
     ImportLog log;
-    const long firstRow = options.headerRow ? 2 : 1;
     std::vector<std::string> fields(kTagExchangeColumns);
     const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, options.kind);
     const auto column = [&](size_t field) {
@@ -792,6 +823,17 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         };
         takeCell(TAGX_COLUMN_NAME, true);
         takeCell(TAGX_COLUMN_DATA_TYPE, true);
+        if (r == 1 && options.headerRow) {
+            // Row 1 said to be the header is a tag row when it is one, as on the
+            // comma-delimited road; a header is passed over.
+            const std::string notice =
+                taken ? FirstRowNotHeader(fields[TAGX_COLUMN_DATA_TYPE],
+                                          columns[TAGX_COLUMN_DATA_TYPE])
+                      : std::string();
+            if (notice.empty())
+                return true;
+            log.AddNotice(notice);
+        }
         takeCell(TAGX_COLUMN_KIND, true);
         const ROW_VALUES values = RowValues(fields);
         for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
@@ -806,14 +848,10 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         if (!refusal.empty()) {
             log.Add(FormatString("%u  ", entry++) + refusal);
         } else {
-            m_rowNotices = &notices;
-            const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
-            m_rowNotices = nullptr;
+            const std::string rowEntry = TakeTagRow(fields, r, columns[TAGX_COLUMN_ADDRESS],
+                                                    options.sameNameAndType, &notices);
             if (!rowEntry.empty())
                 log.Add(FormatString("%u  ", entry++) + rowEntry);
-            const std::string high = HighCharacterNotice(fields);
-            if (!high.empty())
-                notices.push_back(high);
             for (const std::string& notice : notices)
                 log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
         }
@@ -826,8 +864,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         }
         return true;
     };
-    if (firstRow <= rowCount)
-        read(firstRow, rowCount, lastColumn, takeRow);
+    if (rowCount >= 1)
+        read(1, rowCount, lastColumn, takeRow);
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     // A log that says anything names the sheet first.

@@ -129,6 +129,12 @@ private:
                       const std::array<long, kTagExchangeColumns>& columns, bool sameNameAndType,
                       std::string* refusal, std::vector<std::string>* notices);
 
+    // ImportTagRow on a row whose cells were taken (row and address column from 1, as the file
+    // numbers them): *notices gets what the row's tag became otherwise than the row says, and
+    // a character the marquee shows otherwise. The row's log entry, or "".
+    std::string TakeTagRow(const std::vector<std::string>& fields, long row, long addressColumn,
+                           bool sameNameAndType, std::vector<std::string>* notices);
+
     Tag* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFrom) override;
 
@@ -141,4 +147,8 @@ private:
     unsigned long m_updated = 0;
     // Where ImportTagRow puts what the row's tag became otherwise than it says (null: nowhere).
     std::vector<std::string>* m_rowNotices = nullptr;
+    // The row and the address column (from 1; 0 when the file gives none) of the row being
+    // taken, for the notices that name its cells.
+    long m_row = 0;
+    long m_addressColumn = 0;
 };

@@ -33,6 +33,11 @@ std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
     return row[oneBased - 1];
 }
 
+// The first character of a line's exchange text, among those at `at` (the places where a
+// character '~', '^' or '<' of the line was written), that the text does not give back as it
+// is; 0 when every one comes back.
+uint8_t FirstCharacterNotCarried(std::string_view code, const std::vector<size_t>& at);
+
 // Writes the caret codes of a line text.
 class CodeWriter : public LineTextVisitor {
 public:
@@ -46,10 +51,13 @@ public:
     void OnLineEnd() override { code += "<EOL>"; }
     void OnChar(uint8_t raw) override
     {
-        if (raw == kNarrowBlank)
+        if (raw == kNarrowBlank) {
             code += "<OL>";
-        else
-            code.push_back(static_cast<char>(raw));
+            return;
+        }
+        if (raw == '~' || raw == '^' || raw == '<')
+            doubtful.push_back(code.size());
+        code.push_back(static_cast<char>(raw));
     }
     void OnItem(std::string_view item, int) override
     {
@@ -62,6 +70,8 @@ public:
                               std::make_move_iterator(m_item.end()));
     }
     std::string code;
+    // Where the characters that may read back as a code were written.
+    std::vector<size_t> doubtful;
 
 private:
     const TagPtrList& m_tags;
@@ -289,7 +299,8 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
 }
 
 void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
-                               std::string* code, ModelResult* report) const
+                               std::string* code, ModelResult* report,
+                               uint8_t* notCarried) const
 {
     if (itemColumns)
         itemColumns->clear();
@@ -297,6 +308,8 @@ void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>
         code->clear();
     CodeWriter w(tags, itemColumns, report);
     WalkLineText(text, w);
+    if (notCarried)
+        *notCarried = FirstCharacterNotCarried(w.code, w.doubtful);
     ReplaceBytes(&w.code, ",", "~");
     if (code)
         *code = std::move(w.code);
@@ -327,6 +340,34 @@ std::vector<CaretCode> MakeCaretCodes()
     codes.push_back({"^X1", Bytes({kEsc, 3, 0x0C, 1})});
     codes.push_back({"^X0", Bytes({kEsc, 3, 0x0C, 0})});
     return codes;
+}
+
+uint8_t FirstCharacterNotCarried(std::string_view code, const std::vector<size_t>& at)
+{
+    static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
+    for (const size_t p : at) {
+        const std::string_view rest = code.substr(p);
+        switch (rest[0]) {
+        case '~': // the exchange text's comma
+            return '~';
+        case '<':
+            if (rest.starts_with("<EOL>") || rest.starts_with("<OL>"))
+                return '<';
+            break;
+        default: { // '^': a caret code, or an item's name ("^<LEVEL>") as the import reads one
+            for (const CaretCode& c : caretCodes)
+                if (rest.starts_with(c.code))
+                    return '^';
+            const size_t end =
+                rest.size() > 2 ? rest.find_first_of("^<>", 2) : std::string_view::npos;
+            if (rest.size() > 1 && rest[1] == '<' && end != std::string_view::npos &&
+                rest[end] == '>' && end > 2)
+                return '^';
+            break;
+        }
+        }
+    }
+    return 0;
 }
 
 // The narrow blanks ("<OL>") and the commas ('~') of an exchange text put back, and with

@@ -17,6 +17,13 @@ constexpr ColourDigit kColourDigits[] = {
 
 } // namespace
 
+uint8_t FirstLineTextCode(std::string_view text) {
+    for (const char c : text)
+        if (IsLineTextCode(static_cast<uint8_t>(c)))
+            return static_cast<uint8_t>(c);
+    return 0;
+}
+
 uint8_t ColourDigitOf(uint32_t colour) {
     for (const ColourDigit& entry : kColourDigits)
         if (entry.colour == colour)
@@ -41,7 +48,7 @@ std::string EncodeLineText(const std::vector<LineTextPiece>& pieces) {
             out.push_back(static_cast<char>(kLineEnd));
             continue;
         }
-        if (piece.kind == LineTextPiece::Char && (piece.ch == kEsc || piece.ch == kLineEnd))
+        if (piece.kind == LineTextPiece::Char && IsLineTextCode(piece.ch))
             continue;
 
         // A height the editor does not use counts as 2-inch, as the control reads it back.

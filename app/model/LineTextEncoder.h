@@ -1,9 +1,11 @@
 #pragma once
 
+#include "EmbeddedRecord.h"
 #include "MessageLine.h"
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One piece of a message line as the text editor holds it: a character, the end of a display
@@ -17,6 +19,12 @@ struct LineTextPiece {
     uint32_t colour = LED_RED; // a colour reference (LED_COLOR)
     bool blink = false;
 };
+
+// Whether `byte` is one that the internal line text keeps as a code, never as a character: ESC
+// starts an item or a sequence, 0xFF ends a display line.
+inline bool IsLineTextCode(uint8_t byte) { return byte == kEsc || byte == kLineEnd; }
+// The first such byte of `text`; 0 when it holds none.
+uint8_t FirstLineTextCode(std::string_view text);
 
 // The colour digit of a colour sequence for a colour reference: '3' yellow, '2' green, '1'
 // for red and every other colour.

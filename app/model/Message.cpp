@@ -506,6 +506,20 @@ std::string Message::BuildPowerUpRecord(bool wireForm, const MessageRecordContex
     return r;
 }
 
+int Message::LineBeyondRecord(bool wireForm, size_t* bytes) const
+{
+    const bool inactive = type != MSG_TYPE_POWER_UP && allowInactive;
+    for (int which = 0; which < (inactive ? 2 : 1); ++which) {
+        const size_t length = (which == 0 ? activeLine : inactiveLine).EncodeLine(wireForm).size();
+        if (length > kMaxLineEncodingBytes) {
+            if (bytes)
+                *bytes = length;
+            return which;
+        }
+    }
+    return -1;
+}
+
 size_t Message::WriteRecord(std::string* out, const MessageRecordContext& context) const
 {
     if (!out)

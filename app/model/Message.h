@@ -113,6 +113,11 @@ public:
     std::string BuildRecord(bool wireForm, const MessageRecordContext& context) const;
     std::string BuildFullRecord(bool wireForm, const MessageRecordContext& context) const;
     std::string BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const;
+    // The first line of the record whose encoding its count byte cannot hold (more than
+    // kMaxLineEncodingBytes): 0 the active line, 1 the inactive line (carried where the message
+    // allows inactive text; a power-up record has none); -1 when every line fits. *bytes (when
+    // given) receives that line's encoding length.
+    int LineBeyondRecord(bool wireForm, size_t* bytes = nullptr) const;
     // Appends the file form to `out`; returns its length.
     size_t WriteRecord(std::string* out, const MessageRecordContext& context) const;
     // Reads one record from the start of `bytes`: returns the record's length, or 0 when the

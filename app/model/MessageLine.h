@@ -23,6 +23,12 @@ inline constexpr uint8_t kLineEnd = 0xFF;
 inline constexpr uint8_t kNarrowBlank = 0x93;
 inline constexpr uint8_t kPilcrow = 0xB6;
 
+// The most bytes of a line's text, items and sequences included: the message editor stores no
+// longer line, and an import takes none.
+inline constexpr size_t kMaxLineTextBytes = 200;
+// The most bytes of a line's encoding in a message record: its count byte holds it.
+inline constexpr size_t kMaxLineEncodingBytes = 255;
+
 // Character size codes: 1 = 2-inch ... 5 = 8-inch narrow.
 enum CHAR_SIZE : int { CHAR_SIZE_2IN = 1, CHAR_SIZE_4IN, CHAR_SIZE_6IN, CHAR_SIZE_8IN, CHAR_SIZE_8IN_NARROW };
 // LED colours as colour references (0x00BBGGRR).
@@ -197,8 +203,12 @@ public:
     // items' columns (see EmbeddedItemToColumns) go to *report (when given).
     // The items' tags are those of `tags`, found by index on the way out and by name on the
     // way in.
+    // *notCarried (when given) receives the first character of the text that the exchange text
+    // does not give back as it is ('~', which stands for a comma there, or a '^' or '<' that
+    // begins one of its codes), 0 when there is none.
     void GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
-                       std::string* code, ModelResult* report = nullptr) const;
+                       std::string* code, ModelResult* report = nullptr,
+                       uint8_t* notCarried = nullptr) const;
     void SetFromCodeString(const TagPtrList& tags, std::string_view code,
                            std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.

@@ -504,6 +504,81 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 48), 2) << "77 was not sent again";
 }
 
+// A line whose encoding the record's count byte cannot hold (more than 255 bytes, as a long
+// text or narrow blanks that go out as runs make it) is not sent: the message is named, and
+// the marquee gets nothing of it, where its count byte would have wrapped and the marquee read
+// another message. A line of 255 bytes goes out whole; a whole-list write stops at the message.
+TEST_F(ReadProjectTest, ALineBeyondTheRecordsCountByteIsNotSent) {
+    const size_t fixed = MessageLine().EncodeLine(true).size(); // attributes and closing 0
+    Message fits;
+    fits.number = 21;
+    fits.activeLine.text = std::string(255 - fixed, 'A');
+    ASSERT_EQ(fits.activeLine.EncodeLine(true).size(), 255u);
+    Message over = fits;
+    over.number = 22;
+    over.activeLine.text += 'A';
+    Message blanks;
+    blanks.number = 23;
+    for (int k = 0; k < 60; ++k) // 120 bytes of text, 300 in the record
+        blanks.activeLine.text += "\x93" "A";
+    Message inactive = fits;
+    inactive.number = 24;
+    inactive.allowInactive = 1;
+    inactive.inactiveLine.text = over.activeLine.text;
+    Message hidden = inactive; // an inactive line the record does not carry
+    hidden.number = 25;
+    hidden.allowInactive = 0;
+    for (const Message& m : {fits, over, blanks, inactive, hidden})
+        project.messages.Add(m);
+    Message powerUp = over;
+    powerUp.type = MSG_TYPE_POWER_UP;
+    powerUp.number = 3;
+    project.powerUpMessages.Add(powerUp);
+
+    CommInterface comm(linkSettings);
+    const struct {
+        bool powerUp;
+        int number;
+        std::string refusal; // "" when the message is sent
+    } cases[] = {
+        {false, 21, ""},
+        {false, 22, "Message 22 cannot be written to the Marquee: its active text takes 256 bytes "
+                    "in the message record, and a line takes at most 255. Shorten it in the "
+                    "message editor."},
+        {false, 23, "Message 23 cannot be written to the Marquee: its active text takes " +
+                        std::to_string(fixed + 60 * 5) +
+                        " bytes in the message record, and a line takes at most 255. Shorten it "
+                        "in the message editor."},
+        {false, 24, "Message 24 cannot be written to the Marquee: its inactive text takes 256 "
+                    "bytes in the message record, and a line takes at most 255. Shorten it in "
+                    "the message editor."},
+        {false, 25, ""},
+        {true, 3, "Powerup Message 3 cannot be written to the Marquee: its active text takes 256 "
+                  "bytes in the message record, and a line takes at most 255. Shorten it in the "
+                  "message editor."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        m_prompter.Clear();
+        const size_t before = sim.ReceivedCount();
+        EXPECT_EQ(comm.WriteMessage(c.powerUp, c.number), c.refusal.empty());
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(m_prompter.Texts().empty());
+            const std::string record =
+                project.messages.GetByNumber(uint16_t(c.number)).BuildRecord(true, ProjectTags());
+            EXPECT_EQ(sim.State().messages.at(uint32_t(c.number)),
+                      Bytes(record.begin(), record.end()));
+            continue;
+        }
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(sim.ReceivedCount(), before) << "nothing of the message was sent";
+    }
+    m_prompter.Clear();
+    EXPECT_FALSE(comm.WriteAllMessages());
+    ASSERT_FALSE(m_prompter.Texts().empty());
+    EXPECT_EQ(m_prompter.Texts().front(), cases[1].refusal);
+}
+
 // ON-LINE, a message whose changed tags cannot be saved (the tag file is read-only) is not
 // sent: the marquee would get tags the project's file does not hold. The tags stay marked as
 // changed, and the save's reason is what the user is told, once.

@@ -685,6 +685,38 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
     EXPECT_TRUE(app.WorkbooksOpen(path).IsOpen()) << app.GetOpenError();
 }
 
+// The cells of a sheet out of order are held whole as it opens, each with its text: one long
+// shared string given to many cells is charged once for each cell that holds it, so that the
+// sheet is refused once what it holds passes the read's budget. A sheet in order is read row
+// by row and holds the string once.
+TEST(SpreadsheetBounds, TextsOfASheetHeldWholeAreChargedCellByCell) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/spread.xlsx";
+    const struct {
+        const char* order;
+        std::string reason; // "" for a sheet that opens
+    } cases[] = {
+        {"out", "the cells of the first worksheet take more than 1 MB, more than any workbook of "
+                "messages or tags does"},
+        {"in", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.order);
+        // 400 cells of the one string of 4,000 characters: 1.6 MB held whole, 4 kB in the file.
+        QProcess tool;
+        tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"),
+                                        "spread", QString::fromStdString(path), "400", "4000",
+                                        c.order});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        WorkbookFiles app;
+        ASSERT_TRUE(app.CreateDispatch());
+        app.SetReadBudgetForTest(uint64_t(1) << 20);
+        EXPECT_EQ(app.WorkbooksOpen(path).IsOpen(), c.reason.empty()) << app.GetOpenError();
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+    }
+}
+
 // A sheet beyond the cell bound is refused as soon as that is known: when its dimension element
 // declares it, or at the first cell that reaches it (the broken XML after that cell is never
 // parsed), by both roads; the one pass's refusal is not read again by the open that follows.

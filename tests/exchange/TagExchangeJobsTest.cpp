@@ -600,7 +600,8 @@ TEST_F(TagExchangeJobsTest, AFileLargerThanAnyProjectsIsRefusedUnread) {
 }
 
 // A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a
-// line with a character that has no Windows-1252 form is refused, naming it.
+// line with a character that has no Windows-1252 form is refused, naming it, and a row taken
+// with a character the marquee shows otherwise is told.
 TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
     const std::string rows = "\"CAF\xC3\x89\",ASCII_STRING,, 4,\xE2\x82\xAC" "1,,INTERNAL,\r\n"
                              "\"\xE6\xBC\xA2\",DISCRETE,, ,,,INTERNAL,\r\n";
@@ -615,7 +616,10 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
         EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\nThe file was read as UTF-8.\n\n"
                                   "1  Line 3 is not imported: the character U+6F22 has no "
-                                  "Windows-1252 form.\n\n\n");
+                                  "Windows-1252 form.\n\n\n"
+                                  "Notice: row 2: the character \"\xC3\x89\" shows on the "
+                                  "marquee as a blinking \"I\", and the text blinks from there "
+                                  "on.\n\n");
         const Tag* cafe = Find("CAF\xC9");
         ASSERT_NE(cafe, nullptr);
         EXPECT_EQ(cafe->initialText, "\x80" "1");

@@ -106,9 +106,15 @@ TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
         Csv(TagCsvHeaderLine() + "CAF1,ASCII_STRING,,10,caf\xC3\xA9,NO,INTERNAL,\r\n"
                                  "CAF2,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n"
                                  "CAF3,ASCII_STRING,,10,d\xC3\xA9j\xC3\xA0,NO,INTERNAL,\r\n");
+    const auto high = [](int row, const char* character, const char* shown) {
+        return "Notice: row " + std::to_string(row) + ": the character \"" + character +
+               "\" shows on the marquee as a blinking \"" + shown +
+               "\", and the text blinks from there on.\r\n\r\n";
+    };
     EXPECT_EQ(result.log, "The file was read as UTF-8.\r\n\r\n1  Line 3 is not imported: the file "
                           "is read as UTF-8, and the line holds the byte 0xE9, which is not "
-                          "UTF-8.\r\n\r\n\r\n");
+                          "UTF-8.\r\n\r\n\r\n" +
+                              high(2, "\xE9", "i") + high(4, "\xE9", "i"));
     EXPECT_EQ(Find("CAF1")->initialText, "caf\xE9");
     EXPECT_EQ(Find("CAF2"), nullptr);
     EXPECT_EQ(Find("CAF3")->initialText, "d\xE9j\xE0");
@@ -118,7 +124,8 @@ TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
     EXPECT_EQ(result.log, "The file was read as Windows-1252, though it holds UTF-8 characters "
                           "too: line 3 holds the byte 0xE9, which is not UTF-8. Characters beyond "
                           "ASCII may show otherwise than in the program that wrote the file."
-                          "\r\n\r\n");
+                          "\r\n\r\n" +
+                              high(2, "\xC3", "C") + high(3, "\xE9", "i"));
     EXPECT_EQ(Find("A1")->initialText, "\xC3\xA9");
     EXPECT_EQ(Find("A2")->initialText, "\xE9t\xE9");
 }
@@ -130,7 +137,8 @@ TEST_F(TagImportRules, TheExportOfTextsThatSpellUtf8ComesBack) {
     EXPECT_EQ(CsvFileBytes("\xC3\xA9\r\n"), "\xEF\xBB\xBF\xC3\x83\xC2\xA9\r\n");
     EXPECT_EQ(
         Csv(CsvFileBytes(TagCsvHeaderLine() + "S,ASCII_STRING,,10,\xC3\xA9,NO,INTERNAL,\r\n")).log,
-        "");
+        "The file was read as UTF-8.\r\n\r\nNotice: row 2: the character \"\xC3\" shows on the "
+        "marquee as a blinking \"C\", and the text blinks from there on.\r\n\r\n");
     EXPECT_EQ(Find("S")->initialText, "\xC3\xA9");
 }
 
@@ -233,6 +241,95 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
         ASSERT_NE(number, nullptr) << log;
         EXPECT_EQ(number->initialValue[0] | (number->initialValue[1] << 8), 1234);
     }
+}
+
+// A first row said to be the header that is a tag row is read as one on the workbook roads too,
+// as on the comma-delimited road, with the same notice; a header row is passed over.
+TEST_F(TagImportRules, AWorkbookWhoseFirstRowIsATagRowLosesNoRow) {
+    const std::vector<std::string> first = {"FIRST", "UNSIGNED_INT_16", "", "", "1", "NO",
+                                            "INTERNAL", ""};
+    const std::vector<std::vector<SheetCell>> second = {
+        {{"SECOND"}, {"UNSIGNED_INT_16"}, {}, {}, {"2"}, {"NO"}, {"INTERNAL"}, {}}};
+    const std::string xlsx = m_dir.filePath("noheader.xlsx").toStdString();
+    const std::string xls = m_dir.filePath("noheader.xls").toStdString();
+    WriteSheetXlsx(xlsx, first, second);
+    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+    for (const std::string& path : {xlsx, xls}) {
+        SCOPED_TRACE(path);
+        ProjectTags().clear();
+        EXPECT_EQ(ImportWorkbook(path), "Notice: row 1 is read as a tag row, not as the header: "
+                                        "the cell B1 holds the data type UNSIGNED_INT_16.\r\n\r\n");
+        EXPECT_NE(Find("FIRST"), nullptr);
+        EXPECT_NE(Find("SECOND"), nullptr);
+    }
+    const std::string headed = m_dir.filePath("headed.xlsx").toStdString();
+    WriteSheetXlsx(
+        headed,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        second);
+    ProjectTags().clear();
+    EXPECT_EQ(ImportWorkbook(headed), "");
+    EXPECT_EQ(ProjectTags().size(), 1u);
+    EXPECT_NE(Find("SECOND"), nullptr);
+}
+
+// A row of a PLC, PLC 2 or expression kind whose address or expression is empty makes an
+// internal tag, and the log says so naming the empty cell, on both roads; an internal row, or a
+// row that names no kind, is internal as it says.
+TEST_F(TagImportRules, AnEmptyAddressThatMakesATagInternalIsTold) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"X_EMPTY", "UNSIGNED_INT_16", "", "", "", "", "EXPRESSION", ""},
+        {"P_EMPTY", "UNSIGNED_INT_16", "", "", "", "", "PLC", ""},
+        {"P2_EMPTY", "UNSIGNED_INT_16", "", "", "", "", "PLC2", ""},
+        {"X_OK", "UNSIGNED_INT_16", "[[P_OK]]+1", "", "", "", "EXPRESSION", ""},
+        {"P_OK", "UNSIGNED_INT_16", "A1", "", "", "", "PLC", ""},
+        {"I_EMPTY", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL", ""},
+        {"N_EMPTY", "UNSIGNED_INT_16", "", "", "", "", "", ""},
+    };
+    const std::string expected =
+        "Notice: row 2: the cell C2 is empty, but the kind EXPRESSION takes an expression there: "
+        "the tag was made an internal tag.\r\n\r\n"
+        "Notice: row 3: the cell C3 is empty, but the kind PLC takes an address there: the tag "
+        "was made an internal tag.\r\n\r\n"
+        "Notice: row 4: the cell C4 is empty, but the kind PLC2 takes an address there: the tag "
+        "was made an internal tag.\r\n\r\n";
+    std::string csv = TagCsvHeaderLine();
+    std::vector<std::vector<SheetCell>> cells;
+    for (const auto& row : rows) {
+        cells.emplace_back();
+        for (size_t c = 0; c < row.size(); ++c) {
+            csv += (c ? "," : "") + row[c];
+            cells.back().push_back({row[c]});
+        }
+        csv += "\r\n";
+    }
+    EXPECT_EQ(Csv(csv).log, expected);
+    for (const char* name : {"X_EMPTY", "P_EMPTY", "P2_EMPTY", "I_EMPTY", "N_EMPTY"})
+        EXPECT_EQ(Find(name)->kind, uint32_t(TAG_KIND_INTERNAL)) << name;
+    EXPECT_EQ(Find("P_OK")->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(Find("X_OK")->kind, uint32_t(TAG_KIND_EXPRESSION));
+    const std::string xlsx = m_dir.filePath("internal.xlsx").toStdString();
+    WriteSheetXlsx(
+        xlsx,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        cells);
+    ProjectTags().clear();
+    EXPECT_EQ(ImportWorkbook(xlsx), expected);
+}
+
+// A character the marquee shows otherwise is told on both roads, by the one rule.
+TEST_F(TagImportRules, ACharacterTheMarqueeShowsOtherwiseIsToldOnBothRoads) {
+    const std::string notice = "Notice: row 2: the character \"\xE9\" shows on the marquee as a "
+                               "blinking \"i\", and the text blinks from there on.\r\n\r\n";
+    EXPECT_EQ(Csv(TagCsvHeaderLine() + "CAFE,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n").log,
+              "The file was read as Windows-1252.\r\n\r\n" + notice);
+    const std::string xlsx = m_dir.filePath("high.xlsx").toStdString();
+    WriteSheetXlsx(
+        xlsx,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        {{{"CAFE"}, {"ASCII_STRING"}, {}, {"10"}, {"caf\xC3\xA9"}, {"NO"}, {"INTERNAL"}, {}}});
+    ProjectTags().clear();
+    EXPECT_EQ(ImportWorkbook(xlsx), notice);
 }
 
 } // namespace

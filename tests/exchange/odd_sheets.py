@@ -260,6 +260,15 @@ elif mode == "comment":
 elif mode == "strings":
     item = "<si><t>%s</t></si>" % ("A" * int(sys.argv[4])) if len(sys.argv) > 4 else "<si/>"
     package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', item * int(sys.argv[3]))
+elif mode == "spread":
+    # One shared string of `length` characters in the cells A1 to A`count`; "out" puts row 2
+    # before row 1, so that the sheet is read whole as it opens.
+    count, length, order = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+    numbers = list(range(1, count + 1))
+    if order == "out":
+        numbers[0], numbers[1] = 2, 1
+    rows = "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (r, r) for r in numbers)
+    package(path, rows, "<si><t>%s</t></si>" % ("S" * length))
 elif mode == "cells":
     package(path, sys.argv[4], head='<dimension ref="%s"/>' % sys.argv[3] if sys.argv[3] else "")
 elif mode == "formula":

@@ -29,6 +29,102 @@ struct WalkRow {
     bool gateOff = false;
 };
 
+// The columns a line reads only where another of its columns holds YES, stated here apart from
+// the import's table: a gate the table leaves out is then caught, not taken over by the walk.
+const std::map<std::string, std::string> kGates = {
+    {"Vantor Frame Upper Row", "Includes Frame Info"},
+    {"Vantor Frame Lower Row", "Includes Frame Info"},
+    {"Scroll Top Line", "Enable Scrolling"},
+    {"Scroll Bottom Line", "Enable Scrolling"},
+    {"Scroll Left", "Enable Scrolling"},
+    {"Scroll Line", "Enable Scrolling"},
+    {"Scroll Rate", "Enable Scrolling"},
+    {"Scroll Repeats", "Enable Scrolling"},
+};
+
+// The column (from 1) whose YES makes the line read `column` (from 0), by kGates; 0 for a
+// column read whatever the others hold.
+size_t GateOf(const std::vector<IMPORT_COLUMN>& table, size_t column) {
+    const std::string& header = table[column].header;
+    for (const char* prefix : {"AM ", "IAM "}) {
+        if (!header.starts_with(prefix))
+            continue;
+        const auto gate = kGates.find(header.substr(std::string_view(prefix).size()));
+        if (gate == kGates.end())
+            return 0;
+        for (size_t c = 0; c < table.size(); ++c)
+            if (table[c].header == prefix + gate->second)
+                return c + 1;
+        ADD_FAILURE() << "no column " << prefix << gate->second;
+    }
+    return 0;
+}
+
+// The texts the marquee shows, stated apart from the table too: a line's text, an item's ON
+// and Off texts.
+bool LineText(const std::string& header) { return header == "AM Text" || header == "IAM Text"; }
+bool ShownText(const std::string& header) {
+    return LineText(header) || header.ends_with("ON text") || header.ends_with("Off Text");
+}
+
+// The bytes of the base row's active line (BaseRow) besides its discrete item's ON and Off
+// texts: "Active", a numeric item and the discrete item's own bytes.
+constexpr size_t kBaseLineBytes = 6 + 9 + 7;
+
+// The most bytes of a text the marquee shows in the walk's rows: a line takes 200 bytes, items
+// included (the message editor's bound), which leaves an ON or Off text the room that the rest
+// of the base row's line leaves.
+size_t LongestShown(const std::string& header) {
+    return LineText(header) ? 200 : 200 - kBaseLineBytes;
+}
+
+// Forms of a text the marquee shows, brought to the line's bound: a longer line text is refused
+// naming its cell; an ON or Off text longer than its line has room for is left to the rules
+// test (the line, not its cell, refuses it).
+void FitTheLine(const std::string& header, std::vector<ColumnForm>* forms) {
+    if (!ShownText(header))
+        return;
+    const size_t longest = LongestShown(header);
+    std::erase_if(*forms, [&](const ColumnForm& form) {
+        return !LineText(header) && form.lands && form.value.size() > longest;
+    });
+    for (ColumnForm& form : *forms)
+        if (form.lands && form.value.size() > longest)
+            form.lands = false;
+}
+
+// The forms of a column; for a text the marquee shows, the longest that its line takes and
+// (for a line) one byte more, and the characters whose bytes the line text keeps as codes (a
+// line end, ESC), which are refused naming the cell on every road.
+std::vector<ColumnForm> MessageFormsOf(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
+    std::vector<ColumnForm> forms = FormsOfColumn(column, values);
+    if (!ShownText(column.header))
+        return forms;
+    FitTheLine(column.header, &forms);
+    const size_t longest = LongestShown(column.header);
+    const std::string text(longest, 'L');
+    forms.push_back(column_forms::AsText("the longest text a line takes", text, true, text));
+    if (LineText(column.header))
+        forms.push_back(column_forms::AsText("a byte more than a line takes",
+                                             std::string(longest + 1, 'M'), false));
+    const struct {
+        const char* name;
+        std::string cell; // UTF-8, as the workbook holds it
+        std::string csv;  // Windows-1252, as the export writes it
+    } codes[] = {
+        {"a line end at the end", "BLA\xC3\xBF", "BLA\xFF"},
+        {"a line end alone", "\xC3\xBF", "\xFF"},
+        {"a line end inside", "A\xC3\xBF" "B", "A\xFF" "B"},
+        {"an ESC", "A\x1B" "B", "A\x1B" "B"},
+    };
+    // The .xls copy writes a control character as the escape of the workbook it was copied
+    // from: ESC reaches the .xls road in no cell.
+    for (const auto& code : codes)
+        forms.push_back({code.name, column_forms::Text(code.cell), code.csv, true,
+                         code.csv.find('\x1B') == std::string::npos, false, "", false});
+    return forms;
+}
+
 class MessageColumns : public MessageExchangeTest {
 protected:
     void SetUp() override {
@@ -79,7 +175,7 @@ protected:
     // item and the ON and Off texts of its discrete item are walked.
     using FormsOf = std::function<std::vector<ColumnForm>(const IMPORT_COLUMN&, const ROW_VALUES&)>;
     static std::vector<WalkRow> Rows(int kind, bool newModel,
-                                     const FormsOf& formsOf = FormsOfColumn) {
+                                     const FormsOf& formsOf = MessageFormsOf) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
         const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
         const std::vector<std::string> base = BaseRow(kind, newModel);
@@ -94,7 +190,7 @@ protected:
         const auto add = [&](size_t column, int type, const std::vector<ColumnForm>& forms) {
             ROW_VALUES values;
             values.dataType = type;
-            const size_t gate = table[column].readWhenYes;
+            const size_t gate = GateOf(table, column);
             for (const ColumnForm& form : forms) {
                 for (const bool gateOff : {false, true}) {
                     // Not read, the forms the column refuses are left out with a notice: the others
@@ -312,7 +408,10 @@ TEST_F(MessageColumns, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCe
             const std::vector<WalkRow> rows = Rows(
                 kind, newModel,
                 [&values](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
-                    return column_forms::GeneratedForms(column, taken, values, 4);
+                    std::vector<ColumnForm> forms =
+                        column_forms::GeneratedForms(column, taken, values, 4);
+                    FitTheLine(column.header, &forms);
+                    return forms;
                 });
             Walk(kind, newModel, rows);
             for (const WalkRow& row : rows)

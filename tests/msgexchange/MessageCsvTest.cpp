@@ -76,9 +76,8 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
 }
 
 // The longest row the export writes, every column at its longest: a float trigger's widest
-// values, names of the longest length, a line text as long as a cell of the import holds with
-// quotes that the comma-delimited form doubles, four items on each line with their texts at
-// their longest. It is far longer than a few kilobytes, and the import reads it back whole:
+// values, names of the longest length, lines of the 200 bytes a line takes with quotes that
+// the comma-delimited form doubles, four items on each line. The import reads it back whole:
 // the message it gives writes the same record.
 TEST_F(MessageCsv, TheLongestRowTheExportWritesReadsBackWhole) {
     const std::string longName(kMaxTagNameLength - 1, 'N');
@@ -93,19 +92,16 @@ TEST_F(MessageCsv, TheLongestRowTheExportWritesReadsBackWhole) {
     theApp.Project().MarqueeGroups().push_back(group);
 
     const auto fillTo = [](MessageLine* line, const std::string& items) {
-        // Quotes and letters up to the most characters a cell of the import holds.
+        // Quotes and letters up to the most bytes a line takes.
         line->text = items;
-        std::string code;
-        line->GetCodeString(ProjectTags(), nullptr, &code);
-        for (size_t k = code.size(); k < size_t(kLongestImportedCellText); ++k)
+        for (size_t k = line->text.size(); k < kMaxLineTextBytes; ++k)
             line->text += k % 2 ? 'Q' : '"';
-        line->GetCodeString(ProjectTags(), nullptr, &code);
-        EXPECT_EQ(code.size(), size_t(kLongestImportedCellText));
     };
     std::string discrete, numeric;
     for (int k = 0; k < 4; ++k) {
-        const std::string on = std::string(kMaxOnOffText - 1, '"') + char('0' + k);
-        const std::string off = std::string(kMaxOnOffText - 1, ',') + char('5' + k);
+        // Four items with their texts in a line of 200 bytes.
+        const std::string on = std::string(14, '"') + char('0' + k);
+        const std::string off = std::string(14, ',') + char('5' + k);
         discrete += Bytes({0x1B, int(on.size() + off.size() + 6), 5, 29990 + k - 0x7500, 0x75}) +
                     on + '\0' + off + '\0';
         // Digits by their size, trailing spaces.
@@ -143,10 +139,6 @@ TEST_F(MessageCsv, TheLongestRowTheExportWritesReadsBackWhole) {
 
         const std::string path = Path("longest.csv");
         Export(0, path);
-        const std::string text = ReadText(path);
-        const size_t rowAt = text.find("\r\n") + 2;
-        const size_t rowBytes = text.size() - rowAt - 2;
-        EXPECT_GT(rowBytes, 2 * size_t(kLongestImportedCellText));
         theApp.CopiedList(0).RemoveAll();
         m_prompter.Clear();
         Import(0, path);

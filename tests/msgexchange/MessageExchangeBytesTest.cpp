@@ -27,22 +27,26 @@ protected:
     }
     static std::string Range(int from, int to) {
         std::string s;
+        // ESC starts an item or a code, never a character of its own; '~' is the exchange
+        // text's comma, which the export does not write for a character.
         for (int b = from; b <= to; ++b)
-            if (b != 0x1B) // ESC starts an item or a code, never a character of its own
+            if (b != 0x1B && b != '~')
                 s.push_back(static_cast<char>(b));
         return s;
     }
 };
 
-// Messages whose lines hold every byte a line text can hold (control bytes with CR and LF,
-// 0x80 to 0xFE, line ends and narrow blanks), texts that look like a workbook's escapes or the
-// exchange text's own codes, and a text that starts with a quote: an export, then an import
-// of it, then an export again gives the first export's bytes, in both forms.
+// Messages whose lines hold every byte a line text can hold as a character (control bytes with
+// CR and LF, 0x80 to 0xFE; '~' aside, the exchange text's comma), line ends and narrow blanks,
+// texts that look like a workbook's escapes or come near the exchange text's own codes, and a
+// text that starts with a quote: an export, then an import of it, then an export again gives
+// the first export's bytes, in both forms. A row holding bytes 0x80 to 0xFF gives a notice on
+// both roads (the marquee shows them otherwise).
 TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
     const std::vector<std::string> texts = {
         Range(0x01, 0x7F),
         Range(0x80, 0xFE) + "end",
-        "_x0041_ _x005F_ _x005F_x0041_ x\ry a\r\nb\nc <EOL> <OL> ~ ^C2 ^Q",
+        "_x0041_ _x005F_ _x005F_x0041_ x\ry a\r\nb\nc <EO <O ^C ^C4 ^Q ^< <",
         "\"quoted\" at the start, and a comma",
         std::string("line\xFFtwo\x93three"),
     };
@@ -65,19 +69,17 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
             const MessageList original = theApp.Project().MessagesOfKind(kind);
             Export(excel, kind, first);
             theApp.CopiedList(kind).RemoveAll();
-            // A workbook's rows whose texts hold bytes 0x80 to 0xFF each give a notice (the
-            // marquee shows them otherwise); no row is refused.
+            // The rows whose texts hold bytes 0x80 to 0xFF each give a notice (the marquee
+            // shows them otherwise), on both roads; no row is refused.
             const std::string log = ImportAndPaste(excel, kind, first);
-            if (excel) {
-                EXPECT_EQ(log.rfind("Read the worksheet ", 0), 0u) << log;
-                EXPECT_EQ(log.find("Error"), std::string::npos) << log;
-                EXPECT_NE(log.find("): the character \"\x80\" shows on the marquee as a "
-                                   "blinking character 0x00, and the text blinks"),
-                          std::string::npos)
-                    << log;
-            } else {
-                EXPECT_EQ(log, "");
-            }
+            EXPECT_EQ(log.rfind(excel ? "Read the worksheet " : "The file was read as UTF-8.", 0),
+                      0u)
+                << log;
+            EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+            EXPECT_NE(log.find("): the character \"\x80\" shows on the marquee as a "
+                               "blinking character 0x00, and the text blinks"),
+                      std::string::npos)
+                << log;
             EXPECT_EQ(theApp.Project().MessagesOfKind(kind).GetCount(), int(texts.size()));
             Export(excel, kind, second);
             if (excel)
@@ -128,17 +130,26 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
     util.WriteCsvRow(&refused);
     refused.replace(refused.find("plain"), 5, "\xE6\xBC\xA2"); // U+6F22, no Windows-1252 form
     refused.replace(0, 1, "9");
+    // Each row with a character the marquee shows otherwise is told.
+    const std::string notices = "Notice: row 2 (message 1): the character \"\xE9\" shows on the "
+                                "marquee as a blinking \"i\", and the text blinks from there "
+                                "on.\r\n"
+                                "Notice: row 3 (message 2): the character \"\xE9\" shows on the "
+                                "marquee as a blinking \"i\", and the text blinks from there "
+                                "on.\r\n";
     const struct {
         const char* name;
         std::string bytes;
         std::string log;
     } files[] = {
-        {"utf8.csv", utf8.toStdString(), ""},
-        {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(), ""},
+        {"utf8.csv", utf8.toStdString(), "The file was read as UTF-8.\r\n" + notices},
+        {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(),
+         "The file was read as UTF-8.\r\n" + notices},
         {"refused.csv", utf8.toStdString() + refused,
          "The file was read as UTF-8.\r\n"
-         "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n"},
-        {"cp1252.csv", text8, ""},
+         "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n" +
+             notices},
+        {"cp1252.csv", text8, "The file was read as Windows-1252.\r\n" + notices},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);

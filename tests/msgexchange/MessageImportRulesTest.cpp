@@ -3,6 +3,9 @@
 #include "EmbeddedRecord.h"
 #include "FileUtil.h"
 #include "MessageExchangeFixture.h"
+#include "SheetFixtures.h"
+#include "Codepage.h"
+#include "CsvText.h"
 
 namespace {
 
@@ -93,23 +96,33 @@ TEST_F(MessageImportRules, EmptyCellsTakeValuesTheirColumnsTake) {
 }
 
 // An item's ON and Off texts are bound together by its count byte (249 characters), not 40
-// each; one character more refuses the row naming both cells.
+// each; one character more refuses the row naming both cells. The line that holds the item
+// takes 200 bytes, the item's among them: "Pump " and the item's own 7 bytes leave 188.
 TEST_F(MessageImportRules, OnAndOffTextsAreBoundTogether) {
     const size_t text = Column("AM Text");
     const size_t name = Column("Active Embedded Tag1 Name");
     std::vector<std::vector<std::string>> rows;
-    for (const size_t on : {41u, 120u, 200u, 249u, 250u}) {
+    for (const size_t on : {41u, 120u, 188u, 189u, 249u, 250u}) {
         std::vector<std::string> row = RunRow(int(on));
         row[text] = "Pump ^<PUMP>";
         row[name] = "<PUMP>";
-        row[name + 1] = std::string(on <= 200 ? on : on - 40, 'R');
-        row[name + 2] = std::string(on <= 200 ? 0 : 40, 'S');
+        row[name + 1] = std::string(on <= 160 ? on : on - 40, 'R');
+        row[name + 2] = std::string(on <= 160 ? 0 : 40, 'S');
         rows.push_back(row);
     }
-    EXPECT_EQ(Import(rows), "Error # 1: Row 6 (message 250): the cells AS6 and AT6 hold 250 "
-                            "characters together, but an item holds ON and Off texts of up to 249 "
-                            "characters together. \r\n");
-    for (const int on : {41, 120, 200, 249}) {
+    const auto tooLong = [](int row, int bytes) {
+        return "Error # " + std::to_string(row - 4) + ": Row " + std::to_string(row) +
+               " (message " + (row == 5 ? "189" : "249") + "): the cell N" + std::to_string(row) +
+               " gives a line that the message editor does not take: Length of current message "
+               "= " + std::to_string(bytes) +
+               ". Length of message should not exceed 200 characters including the embed "
+               "commands. \r\n";
+    };
+    EXPECT_EQ(Import(rows), tooLong(5, 201) + tooLong(6, 261) +
+                                "Error # 3: Row 7 (message 250): the cells AS7 and AT7 hold 250 "
+                                "characters together, but an item holds ON and Off texts of up to "
+                                "249 characters together. \r\n");
+    for (const int on : {41, 120, 188}) {
         ASSERT_TRUE(theApp.CopiedList(0).Contains(uint16_t(on))) << on;
         MessageExchange util(theApp.Project());
         util.SetNewModel(true);
@@ -149,6 +162,283 @@ TEST_F(MessageImportRules, AnUnknownTypeNamesItsCell) {
     row[Column("Message Type")] = "ALARM";
     EXPECT_EQ(Import({row}), "Error # 1: Row 2 (message 1): the cell G2 holds ALARM: Not a valid "
                              "Message Type. \r\n");
+}
+
+// A line takes 200 bytes, its items and settings included, as the message editor takes: a
+// longer one is refused naming its text cell and the bound in the editor's words, whatever the
+// characters of the cell spell it with ("<EOL>" is one byte). The record the marquee gets would
+// carry the line behind a count byte that wraps.
+TEST_F(MessageImportRules, ALineLongerThanTheEditorTakesIsRefusedByCell) {
+    const size_t text = Column("AM Text");
+    const size_t inactive = Column("IAM Text");
+    std::string lineEnds;
+    for (int k = 0; k < 40; ++k)
+        lineEnds += "ABCD<EOL>";
+    const struct {
+        int number;
+        std::string active;
+        std::string inactive; // with Allow Inactive Text YES where not empty
+        const char* cell;     // the cell the refusal names, or nullptr when the row lands
+        size_t bytes;         // the bytes of the line: the refused one's, or the landed one's
+    } cases[] = {
+        {1, std::string(200, 'A'), "", nullptr, 200},
+        {2, std::string(201, 'A'), "", "N3", 201},
+        {3, std::string(255, 'A'), "", "N4", 255},
+        {4, std::string(300, 'A'), "", "N5", 300},
+        {5, lineEnds, "", nullptr, 200},
+        {6, "^C2" + std::string(194, 'A'), "", nullptr, 200},
+        {7, "^C2" + std::string(195, 'A'), "", "N8", 201},
+        {8, "short", std::string(200, 'I'), nullptr, 5},
+        {9, "short", std::string(201, 'I'), "AC10", 201},
+    };
+    std::vector<std::vector<std::string>> rows;
+    std::string expected;
+    int errors = 0;
+    for (const auto& c : cases) {
+        std::vector<std::string> row = RunRow(c.number);
+        row[text] = c.active;
+        if (!c.inactive.empty()) {
+            row[Column("Allow Inactive Text")] = "YES";
+            row[inactive] = c.inactive;
+        }
+        rows.push_back(row);
+        if (c.cell)
+            expected += "Error # " + std::to_string(++errors) + ": Row " +
+                        std::to_string(c.number + 1) + " (message " + std::to_string(c.number) +
+                        "): the cell " + c.cell + " gives a line that the message editor does "
+                        "not take: Length of current message = " + std::to_string(c.bytes) +
+                        ". Length of message should not exceed 200 characters including the "
+                        "embed commands. \r\n";
+    }
+    EXPECT_EQ(Import(rows), expected);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_EQ(theApp.CopiedList(0).Contains(uint16_t(c.number)), c.cell == nullptr);
+        if (!c.cell) {
+            EXPECT_EQ(theApp.CopiedList(0).GetByNumber(uint16_t(c.number)).activeLine.text.size(),
+                      c.bytes);
+        }
+    }
+}
+
+// A text the marquee shows (a line text, an item's ON or Off text) that holds a character whose
+// byte the line text keeps as a code (0xFF ends a display line, ESC starts an item or a
+// setting) is refused naming the cell and the character, on the comma-delimited road in
+// Windows-1252 and in UTF-8 and in a workbook: "BLA\xFF" landed as "BLA" and a line end,
+// "A\xFF" "B" as two lines.
+TEST_F(MessageImportRules, ACharacterTheLineTextKeepsAsACodeIsRefusedByCell) {
+    const size_t text = Column("AM Text");
+    const size_t name = Column("Active Embedded Tag1 Name");
+    const std::string lineEnd = "whose byte the marquee reads as the end of a display line";
+    const struct {
+        const char* cell;
+        size_t column;
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"N", text, "BLA\xFF", "the character \"\xFF\" (0xFF), " + lineEnd},
+        {"N", text, "\xFF", "the character \"\xFF\" (0xFF), " + lineEnd},
+        {"N", text, "A\xFF" "B", "the character \"\xFF\" (0xFF), " + lineEnd},
+        {"N", text, "A\x1B" "B",
+         "the character 0x1B (ESC), whose byte the marquee reads as the start of an embedded "
+         "item or a setting"},
+        {"AS", name + 1, "ON\xFF", "the character \"\xFF\" (0xFF), " + lineEnd},
+        {"AT", name + 2, "\x1B" "OFF",
+         "the character 0x1B (ESC), whose byte the marquee reads as the start of an embedded "
+         "item or a setting"},
+    };
+    std::vector<std::vector<std::string>> rows;
+    std::string expected;
+    std::vector<std::string> lines; // each case's line of the log, its number aside
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<std::string> row = RunRow(int(i) + 1);
+        row[text] = "Pump ^<PUMP>";
+        row[name] = "<PUMP>";
+        row[name + 1] = "ON";
+        row[name + 2] = "OFF";
+        row[cases[i].column] = cases[i].text;
+        rows.push_back(row);
+        lines.push_back(": Row " + std::to_string(i + 2) + " (message " + std::to_string(i + 1) +
+                        "): the cell " + cases[i].cell + std::to_string(i + 2) + " holds " +
+                        cases[i].reason + ". \r\n");
+        expected += "Error # " + std::to_string(i + 1) + lines.back();
+    }
+    // Windows-1252, as the export writes it.
+    EXPECT_EQ(Import(rows), "The file was read as Windows-1252.\r\n" + expected);
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
+    // UTF-8 behind its byte-order mark.
+    std::string csv = ExportedCsvLine(MessageSheetHeader(true));
+    for (const auto& row : rows)
+        csv += ExportedCsvLine(row);
+    const std::string utf8Path = Path("utf8.csv");
+    ASSERT_TRUE(WriteFileAtomic(utf8Path, "\xEF\xBB\xBF" + ToQString(csv).toUtf8().toStdString()));
+    m_paths.push_back(utf8Path);
+    std::string log;
+    TakeNextLog(&log);
+    MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
+    EXPECT_EQ(log, "The file was read as UTF-8.\r\n" + expected);
+    // A workbook, and its copy as .xls.
+    std::vector<std::vector<SheetCell>> cells;
+    for (const auto& row : rows) {
+        cells.emplace_back();
+        for (const std::string& cell : row)
+            cells.back().push_back({ToQString(cell).toUtf8().toStdString()});
+    }
+    const std::string xlsx = Path("codes.xlsx");
+    WriteSheetXlsx(xlsx, MessageSheetHeader(true), cells);
+    const std::string xls = Path("codes.xls");
+    CopyXlsxToXls(std::string(MSGEXCHANGE_TEST_DIR) + "../exchange/odd_sheets.py", xlsx, xls);
+    // The .xls copy writes ESC as the escape of the workbook it was copied from: its rows
+    // hold no ESC.
+    for (const std::string& book : {xlsx, xls}) {
+        SCOPED_TRACE(book);
+        m_paths.push_back(book);
+        TakeNextLog(&log);
+        theApp.CopiedList(0).RemoveAll();
+        MessageExchange(theApp.Project()).ImportMessages(true, nullptr, 0, [] { return true; });
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (book == xls && cases[i].text.find('\x1B') != std::string::npos)
+                continue;
+            EXPECT_NE(log.find(lines[i]), std::string::npos) << log;
+            EXPECT_FALSE(theApp.CopiedList(0).Contains(uint16_t(i + 1)));
+        }
+    }
+}
+
+// The export writes no text that its import would read otherwise or refuse: a line longer than
+// the message editor takes, a line's character that the exchange text reads as a code ("~"
+// stands for a comma, "^C2" for a colour, "<EOL>" for a line end, "^<PUMP>" for an item) or an
+// ON or Off text with a byte the line text keeps as a code ends the export naming the message,
+// and the file is not written. An inactive text the
+// message does not show is never read back, and does not stop the export.
+TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
+    const std::string item = Bytes({0x1B, 0, 5, int(kPump), 0});
+    const auto discrete = [&](const std::string& on, const std::string& off) {
+        std::string r = item + on + std::string(1, '\0') + off + std::string(1, '\0');
+        r[1] = char(r.size() - 1);
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::string active;
+        std::string inactive;
+        bool allowInactive;
+        std::string refusal; // "" when the export is written
+    } cases[] = {
+        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E", "x~y", false, ""},
+        {"a tilde", "A~B", "", true,
+         "its active text holds the character \"~\", which the exported text would give back as "
+         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
+        {"a colour code spelled", "^C2", "", true,
+         "its active text holds the character \"^\", which the exported text would give back as "
+         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
+        {"a line end spelled", "ok", "A<EOL>", true,
+         "its inactive text holds the character \"<\", which the exported text would give back "
+         "as something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its "
+         "codes)"},
+        {"an item spelled", "^<PUMP>", "", true,
+         "its active text holds the character \"^\", which the exported text would give back as "
+         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
+        {"a line longer than a line takes", std::string(201, 'A'), "", true,
+         "its active text takes 201 bytes with its embedded items, and a line takes at most 200"},
+        {"a line end in an ON text", "P" + discrete("ON\xFF", "OFF"), "", true,
+         "an embedded item of its active text holds the character \"\xFF\" (0xFF) in its ON or "
+         "Off text, whose byte the marquee reads as the end of a display line"},
+        {"an ESC in an Off text", "P" + discrete("ON", "\x1B"), "", true,
+         "an embedded item of its active text holds the character 0x1B (ESC) in its ON or Off "
+         "text, whose byte the marquee reads as the start of an embedded item or a setting"},
+    };
+    for (const bool excel : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (excel ? ", .xlsx" : ", comma-delimited"));
+            theApp.Project().Messages().RemoveAll();
+            Message m;
+            m.number = 7;
+            m.triggerTag = kRun;
+            m.activeLine.text = c.active;
+            m.inactiveLine.text = c.inactive;
+            m.allowInactive = c.allowInactive;
+            theApp.Project().Messages().Add(m);
+            const std::string path = Path(excel ? "out.xlsx" : "out.csv");
+            ASSERT_TRUE(WriteFileAtomic(path, "old"));
+            m_prompter.Clear();
+            Export(excel, 0, path);
+            if (c.refusal.empty()) {
+                EXPECT_NE(ReadText(path), "old");
+                continue;
+            }
+            EXPECT_EQ(m_prompter.Texts(),
+                      std::vector<std::string>{"Message 7 cannot be exported: " + c.refusal +
+                                               ". No file is written."});
+            EXPECT_EQ(ReadText(path), "old");
+            m_paths.clear(); // a workbook not written asked for no file
+        }
+    }
+}
+
+// A header cell that differs from the table's by a character that shows as a blank or as
+// nothing names that character: it looks like the table's header.
+TEST_F(MessageImportRules, AHeaderWithAnInvisibleCharacterNamesIt) {
+    const struct {
+        std::string header;
+        std::string named;
+    } cases[] = {
+        {"Message\xA0Number", "its character 8 is U+00A0 NO-BREAK SPACE"},
+        {"Message Num\xAD" "ber", "its character 12 is U+00AD SOFT HYPHEN"},
+        {"Message\x01 Number", "its character 8 is U+0001 (a control character)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::vector<std::string> header = MessageSheetHeader(true);
+        header[0] = c.header;
+        m_prompter.Clear();
+        EXPECT_EQ(Import({RunRow(1)}, header), "");
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{
+                      "Nothing was imported: the first line of " + Path("rules.csv") +
+                      " is not the header of the table: the cell A1 holds the header \"" +
+                      c.header + "\", where the table has \"Message Number\"; " + c.named +
+                      ". The import reads each column under the header the table gives it."});
+    }
+}
+
+// A file whose bytes spell as many UTF-8 characters as bytes that are no UTF-8 reads either
+// way: it is read as Windows-1252, the reading that refuses no row ("\xC3\xA9" and "\xE9" in
+// one text land as written), and the log says how it was read and which line decided.
+TEST_F(MessageImportRules, AFileThatReadsEitherWayIsReadForNoRefusedRow) {
+    std::vector<std::string> row = RunRow(1);
+    row[Column("AM Text")] = "\xC3\xA9 and \xE9 alone";
+    EXPECT_EQ(Import({row, RunRow(2)}),
+              "The file was read as Windows-1252, though it holds UTF-8 characters too: line 2 "
+              "holds the byte 0xE9, which is not UTF-8. Characters beyond ASCII may show "
+              "otherwise than in the program that wrote the file.\r\n"
+              "Notice: row 2 (message 1): the character \"\xC3\" shows on the marquee as a "
+              "blinking \"C\", and the text blinks from there on.\r\n");
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 2);
+    EXPECT_EQ(theApp.CopiedList(0).GetByNumber(1).activeLine.text, "\xC3\xA9 and \xE9 alone");
+}
+
+// A row refused as longer than any row names the bound that refused it: a quoted cell that goes
+// on over line ends for more than a cell holds (70 kB of short lines), or a line longer than any
+// row.
+TEST_F(MessageImportRules, ARowTooLongNamesTheBoundThatRefusedIt) {
+    std::string lines;
+    while (lines.size() < 70000)
+        lines += "some words\r\n";
+    const std::string path = Path("long.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + "1,\"" + lines +
+                                          "\"\r\n" + std::string(kMaxCsvLineBytes + 1, 'x') +
+                                          "\r\n"));
+    m_paths.push_back(path);
+    std::string log;
+    TakeNextLog(&log);
+    MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
+    const std::string lineAfter = std::to_string(3 + std::count(lines.begin(), lines.end(), '\n'));
+    EXPECT_EQ(log, "Error # 1: Line 2 is not imported: a quoted cell that starts on it goes on "
+                   "over line ends for more than 65536 bytes, more than any cell holds. \r\n"
+                   "Error # 2: Line " + lineAfter + " is not imported: it holds more than "
+                   "4194304 bytes, more than any row holds. \r\n");
 }
 
 } // namespace

@@ -1,14 +1,18 @@
 // The message export comes back whole: generated message and power-up lists (every message
 // type, triggers of every data type with values across each type's whole range, every line
 // setting over its range, line texts with items of every kind, ON and Off texts up to the
-// item's bound) of both marquee models are exported as a comma-delimited file and as a
-// workbook, and each file imported and pasted into an empty list gives back every message's
-// record, byte for byte.
+// item's bound, texts of every byte 0x01 to 0xFF) of both marquee models are exported as a
+// comma-delimited file and as a workbook, and each file imported and pasted into an empty list
+// gives back every message's record, byte for byte. A message with a text that the file would
+// not give back as it is (a character that the exchange text reads as a code, a byte in an ON
+// or Off text that the line text keeps as one) is refused by the export, naming it and the
+// character; the list goes round without it.
 #include "EmbeddedRecord.h"
 #include "GeneratedValues.h"
 #include "MessageExchangeFixture.h"
 #include "MessageTagLinks.h"
 
+#include <array>
 #include <map>
 #include <set>
 #include <sstream>
@@ -49,8 +53,38 @@ protected:
                hex(m.activeLine.text) + "\nwas text " + hex(o.activeLine.text) + "\nnow in " +
                hex(m.inactiveLine.text) + "\nwas in " + hex(o.inactiveLine.text);
     }
+    // What a generated line holds besides its items' records: its characters, and its items'
+    // ON and Off texts.
+    struct Texts {
+        std::string characters;
+        std::string itemTexts;
+    };
+    // Every byte but ESC, which starts an item or a code and is no character of its own; 0xFF
+    // stands in a line text as the end of a display line.
+    static std::string EveryByte(bool withEsc) {
+        std::string bytes;
+        for (int b = 0x01; b <= 0xFF; ++b)
+            if (withEsc || b != 0x1B)
+                bytes.push_back(char(b));
+        return bytes;
+    }
+    // A text of `least` to `most` bytes: of every byte where `every`, else of the characters
+    // that the exchange text writes as they stand. A line text's last byte is no line end (the
+    // exchange text leaves a final one out, as the message editor's display does).
+    static std::string Text(generated::Values& values, size_t least, size_t most, bool every,
+                            bool high, bool line) {
+        static const std::string all = EveryByte(false);
+        static const std::string allOnOff = EveryByte(true);
+        // The exchange text's own codes ("~" for a comma, "^" codes, "<EOL>") stay out of the
+        // characters of the plain texts: they are the codes' to write.
+        const std::string plain = generated::Alphabet("~^<", high);
+        std::string text = values.Text(least, most, every ? (line ? all : allOnOff) : plain);
+        if (line && !text.empty() && uint8_t(text.back()) == 0xFF)
+            text.back() = 'Z';
+        return text;
+    }
     // A line of random settings over their ranges and a text of characters and items.
-    static MessageLine Line(generated::Values& values, bool high) {
+    static MessageLine Line(generated::Values& values, bool high, Texts* texts) {
         MessageLine line;
         line.includesFrameInfo = uint8_t(values.Chance(50));
         line.frameUpperRow = uint16_t(values.Between(1, 8));
@@ -65,15 +99,16 @@ protected:
         line.scrollLine = uint16_t(values.Between(1, 8));
         line.scrollRate = uint16_t(values.Between(1, 99));
         line.scrollRepeats = uint8_t(values.Chance(50));
-        // The exchange text's own codes ("~" for a comma, "^" codes, "<EOL>") stay out of the
-        // characters: they are the codes' to write.
-        const std::string alphabet = generated::Alphabet("~^<", high);
+        // Half the lines draw their characters from every byte, half from those the exchange
+        // text writes as they stand.
+        const bool every = values.Chance(50);
         const long long items = values.Between(0, 4);
-        line.text = values.Text(0, 30, alphabet);
+        line.text = Text(values, 0, 30, every, high, true);
+        texts->characters = line.text;
         // A line's bytes fit the message editor's 200, items and all.
         constexpr size_t kLineBytes = 200;
         for (long long k = 0; k < items && line.text.size() + 12 <= kLineBytes; ++k) {
-            const size_t room = kLineBytes - line.text.size() - 6;
+            const size_t room = kLineBytes - line.text.size() - 7; // a discrete item's 7 bytes
             EmbeddedItem item;
             switch (values.Between(0, 2)) {
             case 0: { // a discrete item, its ON and Off texts up to their bound together
@@ -84,10 +119,12 @@ protected:
                     size_t(values.Chance(30) ? static_cast<long long>(most)
                                              : values.Between(0, static_cast<long long>(most)));
                 const size_t on = size_t(values.Between(0, static_cast<long long>(together)));
-                item.onText = values.Text(on, on, alphabet);
-                item.offText = values.Text(together - on, together - on, alphabet);
+                const bool everyByte = values.Chance(30);
+                item.onText = Text(values, on, on, everyByte, high, false);
+                item.offText = Text(values, together - on, together - on, everyByte, high, false);
                 if (item.onText.empty() && item.offText.empty())
                     item.onText = "ON";
+                texts->itemTexts += item.onText + item.offText;
                 break;
             }
             case 1: { // a numeric item of a trigger tag of any numeric type
@@ -108,14 +145,19 @@ protected:
                 break;
             }
             line.text += BuildEmbeddedItem(item);
-            if (line.text.size() + 6 <= kLineBytes)
-                line.text += values.Text(0, 6, alphabet);
+            if (line.text.size() + 6 <= kLineBytes) {
+                const std::string more = Text(values, 0, 6, every, high, true);
+                line.text += more;
+                texts->characters += more;
+            }
         }
         return line;
     }
 
-    // A list of `count` messages of `kind` (numbers drawn without repeats).
-    static void Generate(generated::Values& values, int kind, bool newModel, int count, bool high) {
+    // A list of `count` messages of `kind` (numbers drawn without repeats); *texts gets the
+    // texts of each message's lines by number.
+    static void Generate(generated::Values& values, int kind, bool newModel, int count, bool high,
+                         std::map<int, std::array<Texts, 2>>* texts) {
         MessageList& list = theApp.Project().MessagesOfKind(kind);
         list.RemoveAll();
         std::set<int> numbers;
@@ -132,7 +174,7 @@ protected:
                 m.slaveGroup = uint16_t(values.Between(0, 15));
                 m.slaveUnit = uint16_t(values.Between(0, 4095));
             }
-            m.activeLine = Line(values, high);
+            m.activeLine = Line(values, high, &(*texts)[number][0]);
             if (kind == 1) {
                 m.type = MSG_TYPE_POWER_UP;
                 list.Add(m);
@@ -144,7 +186,7 @@ protected:
             m.matchFrameLine = uint8_t(values.Chance(50));
             m.allowInactive = uint8_t(values.Chance(50));
             if (m.allowInactive)
-                m.inactiveLine = Line(values, high);
+                m.inactiveLine = Line(values, high, &(*texts)[number][1]);
             const long long trigger = values.Between(DISCRETE, FLOATING_PT_32);
             if (trigger == DISCRETE) {
                 m.triggerTag = kRun;
@@ -160,14 +202,53 @@ protected:
             list.Add(m);
         }
     }
+
+    // Exports list `kind` as a comma-delimited file until the export takes every message:
+    // each message it refuses is taken out of the list, once the refusal is shown to name a
+    // text of the message and a character that text holds. How many were refused.
+    size_t TakeOutRefused(int kind, const std::map<int, std::array<Texts, 2>>& texts) {
+        const std::string word = kind == 1 ? "Power-up Message " : "Message ";
+        size_t refused = 0;
+        for (;;) {
+            m_prompter.Clear();
+            Export(false, kind, Path("refusals.csv"));
+            const std::string said = m_prompter.Texts().empty() ? "" : m_prompter.Texts()[0];
+            if (said.find(" cannot be exported: ") == std::string::npos)
+                return refused;
+            EXPECT_EQ(m_prompter.Texts().size(), 1u);
+            EXPECT_EQ(said.rfind(word, 0), 0u) << said;
+            const int number = std::atoi(said.c_str() + word.size());
+            MessageList& list = theApp.Project().MessagesOfKind(kind);
+            if (!list.Contains(uint16_t(number)) || !texts.count(number)) {
+                ADD_FAILURE() << "no message " << number << ": " << said;
+                return refused;
+            }
+            const bool inactive = said.find(" of its inactive text ") != std::string::npos ||
+                                  said.find("its inactive text holds") != std::string::npos;
+            const Texts& line = texts.at(number)[inactive ? 1 : 0];
+            const size_t quote = said.find("the character ");
+            EXPECT_NE(quote, std::string::npos) << said;
+            if (said.find("embedded item") != std::string::npos) {
+                const char byte = said.find("0x1B (ESC)") != std::string::npos ? '\x1B' : '\xFF';
+                EXPECT_NE(line.itemTexts.find(byte), std::string::npos) << said;
+            } else if (quote != std::string::npos) {
+                const char character = said[quote + 15];
+                EXPECT_NE(line.characters.find(character), std::string::npos) << said;
+            }
+            list.RemoveByNumber(uint16_t(number));
+            ++refused;
+        }
+    }
 };
 
 // Export, then import and paste into the emptied list, in both file kinds, for both lists and
 // both marquee models: the records of the messages are those of the first, byte for byte, and
-// the import refuses and changes nothing.
+// the import refuses and changes nothing. The messages the export refuses leave the list
+// first.
 TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
     const uint64_t seed = generated::Seed(9302);
-    size_t cases = 0;
+    size_t cases = 0, refused = 0, bytes = 0;
+    std::set<uint8_t> seen;
     for (uint64_t run = 0; run < 12; ++run) {
         for (const bool newModel : {false, true}) {
             g_byDeviceType = newModel ? 208 : 14;
@@ -176,13 +257,26 @@ TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
                              (newModel ? "newer" : "older") + " models, kind " +
                              std::to_string(kind));
                 generated::Values values(seed + run * 4 + (newModel ? 2 : 0) + uint64_t(kind));
-                Generate(values, kind, newModel, 40, run % 2 == 0);
+                std::map<int, std::array<Texts, 2>> texts;
+                Generate(values, kind, newModel, 40, run % 2 == 0, &texts);
+                refused += TakeOutRefused(kind, texts);
+                MessageList& list = theApp.Project().MessagesOfKind(kind);
+                for (int i = 0; i < list.GetCount(); ++i) {
+                    const Message& m = list.GetAt(i);
+                    for (const MessageLine* line : {&m.activeLine, &m.inactiveLine}) {
+                        bytes += line->text.size();
+                        seen.insert(line->text.begin(), line->text.end());
+                    }
+                }
                 const std::vector<std::string> before = Records(kind, newModel);
-                MessageList original = theApp.Project().MessagesOfKind(kind);
+                MessageList original = list;
                 for (const bool excel : {false, true}) {
                     SCOPED_TRACE(excel ? ".xlsx" : "comma-delimited");
                     const std::string path = Path(excel ? "round.xlsx" : "round.csv");
+                    m_prompter.Clear();
                     Export(excel, kind, path);
+                    for (const std::string& said : m_prompter.Texts())
+                        EXPECT_EQ(said.find(" cannot be exported: "), std::string::npos) << said;
                     theApp.CopiedList(kind).RemoveAll();
                     const std::string log = ImportAndPaste(excel, kind, path);
                     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
@@ -198,8 +292,13 @@ TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
             }
         }
     }
+    // Every byte stood in the texts that went round (0x00 and ESC only as the bytes of items).
+    for (int b = 0x01; b <= 0xFF; ++b)
+        EXPECT_TRUE(seen.count(uint8_t(b))) << b;
     RecordProperty("generated_cases", int(cases));
-    std::printf("message round trip: %zu generated cases\n", cases);
+    std::printf("message round trip: %zu generated cases (%zu line bytes), %zu messages refused "
+                "by the export\n",
+                cases, bytes, refused);
 }
 
 } // namespace

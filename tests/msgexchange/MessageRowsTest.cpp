@@ -365,9 +365,12 @@ TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
         {"rows over several pieces, every kind of line end", many(3 * kMaxCsvLineBytes, ""), false},
         {"a character beyond U+00FF only in the last piece",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",9\r\n"), true},
-        // A stray byte as many as the UTF-8 characters: UTF-8, the stray byte's line refused.
+        // A stray byte as many as the UTF-8 characters: a tie, read as Windows-1252, the
+        // reading that refuses no line (as UTF-8, the stray byte's line would be refused).
         {"the same, and a byte that is no UTF-8 after it",
-         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), true},
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), false},
+        {"the same, and a second UTF-8 character",
+         many(3 * kMaxCsvLineBytes, "9," + euro + euro + ",\xFF\r\n"), true},
         {"the same, and two bytes that are no UTF-8 after it",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\xFE\r\n"), false},
         {"the byte-order mark", "\xEF\xBB\xBFh1,h2\r\n" + euro + ",\xC3\xA9\r\n", true},
