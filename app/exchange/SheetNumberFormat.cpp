@@ -1103,8 +1103,8 @@ SheetNumberFormats::~SheetNumberFormats() {
 }
 
 uint16_t SheetNumberFormats::Add(std::string_view code) {
-    if (code.empty() || (code.size() == 7 && ToUpper8(code) == "GENERAL"))
-        return 0;
+    if (code.empty() || code == "General")
+        return 0; // as ReadFormat reads it: another case of it is a section of General
     // A code is looked up by its first bytes past the longest read: a longer one is refused
     // whatever follows, and is never held whole.
     const std::string key(code.substr(0, std::min(code.size(), 4 * kLongestFormatCode + 4)));
