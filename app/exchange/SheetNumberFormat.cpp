@@ -899,8 +899,9 @@ size_t CountCharacters(std::string_view utf8) {
 
 // The first `characters` characters of a UTF-8 text.
 std::string_view Head(std::string_view utf8, size_t characters) {
+    // At most four bytes a character: stray continuation bytes count too.
     size_t at = 0, seen = 0;
-    while (at < utf8.size()) {
+    while (at < utf8.size() && at < 4 * characters) {
         if ((uint8_t(utf8[at]) & 0xC0) != 0x80 && seen++ == characters)
             break;
         ++at;
