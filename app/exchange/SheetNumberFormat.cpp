@@ -1162,7 +1162,7 @@ std::string SheetNumberFormats::Quoted(uint16_t format) const {
     const Format& f = *m_formats[index];
     if (f.builtIn >= 0)
         return "built-in format " + std::to_string(f.builtIn);
-    if (f.characters > kQuotedFormatCode)
+    if (f.characters > kQuotedFormatCode || f.code.size() > 4 * kQuotedFormatCode)
         return std::string(Head(f.code, kQuotedFormatCode)) + "...";
     return f.code;
 }
