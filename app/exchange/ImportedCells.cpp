@@ -16,6 +16,43 @@ bool HasNulByte(std::string_view text, long row, long column, std::string* reaso
     return true;
 }
 
+namespace {
+
+// The text of a number or date cell as its number format shows it; false, with *reason naming
+// the cell, its value (`value`: as the log gives it) and its format, where the import cannot
+// give that text exactly.
+bool ShowInFormat(const SheetValue& cell, long row, long column, const std::string& value,
+                  std::string* text, std::string* reason) {
+    std::string shown;
+    const FormatShown outcome =
+        cell.formats ? cell.formats->Show(cell.number, cell.format, &shown)
+                     : ShowNumberInFormat(cell.number, {}, false, &shown);
+    if (outcome == FormatShown::Shown) {
+        *text = std::move(shown);
+        return true;
+    }
+    text->clear();
+    const std::string name = SheetCellName(row, column);
+    const std::string code =
+        cell.formats ? SheetTextFromUtf8(cell.formats->Quoted(cell.format)) : std::string();
+    switch (outcome) {
+    case FormatShown::TooLong:
+        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_TOO_LONG, name, value,
+                                      std::to_string(cell.formats->CodeCharacters(cell.format)),
+                                      code, std::to_string(kLongestFormatCode));
+        break;
+    case FormatShown::NoCodePage:
+        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_NO_CODEPAGE, name, value, code, shown);
+        break;
+    default:
+        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, name, value, code);
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
                    std::string* reason, bool asText) {
     // The cell's name is made only for a refusal: most cells are taken.
@@ -38,12 +75,7 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
             *text = SheetNumberText(cell.number);
             return true;
         }
-        if (ShowSheetNumber(cell.number, cell.format, text))
-            return true;
-        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
-                                      SheetNumberText(cell.number),
-                                      SheetTextFromUtf8(NumberFormatCode(cell.format)));
-        return false;
+        return ShowInFormat(cell, row, column, SheetNumberText(cell.number), text, reason);
     case SHEET_BOOL:
         *text = cell.number != 0 ? "TRUE" : "FALSE";
         return true;
@@ -52,15 +84,9 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
     case SHEET_DATE:
         if (cell.text.empty())
             return refuse(IDS_SHEET_CELL_NO_DATE, {});
-        // A date the cell's format shows (a date written as ISO text has none: it shows so).
-        if (asText && cell.format != 0) {
-            if (ShowSheetNumber(cell.number, cell.format, text))
-                return true;
-            *reason =
-                LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
-                                    cell.text, SheetTextFromUtf8(NumberFormatCode(cell.format)));
-            return false;
-        }
+        // A date the cell's format shows (a date written as ISO text in General shows so).
+        if (asText && cell.format != 0)
+            return ShowInFormat(cell, row, column, cell.text, text, reason);
         *text = cell.text;
         return true;
     case SHEET_TOO_LONG:

@@ -1,29 +1,21 @@
 #include "SheetNumberFormat.h"
 
+#include "CsvText.h"
+#include "ReadBudget.h"
 #include "Text8.h"
-#include "Workbook.h"
-#include "WorkbookCells.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
-#include <unordered_map>
-#include <vector>
+#include <cstring>
+
+// The renderer reads each code once into sections of pieces, and shows a number from its
+// decimal digits (15 significant ones, as spreadsheets keep them): scaling by a percent or a
+// thousands comma moves the decimal point, never multiplies a double, so that no number and no
+// code overflows. What it cannot show exactly it answers Unknown for, and the cell is refused.
 
 namespace {
-
-// The codes met so far, and where each is (index 0: General).
-struct FormatTable {
-    std::mutex lock;
-    std::vector<std::string> codes{std::string()};
-    std::unordered_map<std::string, uint16_t> byCode;
-};
-
-FormatTable& Table() {
-    static FormatTable table;
-    return table;
-}
 
 // ---- The pieces of a format section ----
 
@@ -31,19 +23,40 @@ enum class PieceKind { Literal, Zero, Hash, Question, Point, Exponent, Percent, 
 
 struct Piece {
     PieceKind kind = PieceKind::Literal;
-    std::string text; // a literal's text; a date piece's token ("yyyy", "mm", "AM/PM", "[h]")
+    std::string text; // a literal's UTF-8 text; a date piece's token ("yyyy", "mm", "[h]")
     bool exponentPlus = false;
 };
 
-// A section read into pieces; false for what the import does not read (a condition, a
-// fraction, a letter no format gives a meaning).
+enum class Op { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
+
+// One section of a code, read. `readable` false: something the import does not read (a
+// fraction, a calendar, a letter without a meaning, a locale's names), refused when a number
+// falls to this section.
 struct Section {
     std::vector<Piece> pieces;
+    bool readable = true;
     bool grouping = false; // thousands separators between the digits
     int scale = 0;         // thousands the number is divided by (commas after the digits)
+    int percents = 0;
     bool date = false;
+    bool general = false;
+    bool text = false; // '@': the section of texts
     bool twelveHours = false;
+    int secondDigits = 0; // digits of a fraction of seconds
+    bool otherLanguage = false; // a locale prefix of a language other than English
+    Op op = Op::None;
+    double limit = 0;
+    // Where the placeholders of a number are (pieces.size(): none).
+    size_t first = 0, last = 0, point = 0, exponent = 0;
+    std::vector<PieceKind> whole, fraction, exponentDigits;
 };
+
+// The characters whose room `_` leaves as one blank on every sheet.
+constexpr const char* kNarrowPads = "()-. ";
+
+bool IsDigitPiece(PieceKind kind) {
+    return kind == PieceKind::Zero || kind == PieceKind::Hash || kind == PieceKind::Question;
+}
 
 bool IsColour(std::string_view name) {
     static const std::array<std::string_view, 8> colours = {"BLACK",   "BLUE", "CYAN",  "GREEN",
@@ -52,10 +65,85 @@ bool IsColour(std::string_view name) {
     for (const std::string_view c : colours)
         if (upper == c)
             return true;
-    return upper.rfind("COLOR", 0) == 0;
+    if (upper.size() > 5 && upper.rfind("COLOR", 0) == 0) {
+        for (size_t k = 5; k < upper.size(); ++k)
+            if (upper[k] < '0' || upper[k] > '9')
+                return false;
+        return true;
+    }
+    return false;
 }
 
-bool ReadSection(std::string_view code, Section* section) {
+// The bytes of the UTF-8 character that starts at `at` (1 for a stray byte).
+size_t CharacterBytes(std::string_view code, size_t at) {
+    const auto lead = uint8_t(code[at]);
+    size_t bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    bytes = std::min(bytes, code.size() - at);
+    for (size_t k = 1; k < bytes; ++k)
+        if ((uint8_t(code[at + k]) & 0xC0) != 0x80)
+            return k;
+    return bytes;
+}
+
+// Reads a condition ("<=-1") into the section; false for one that is none.
+bool ReadCondition(std::string_view inside, Section* section) {
+    size_t at = 0;
+    const auto next = [&](char c) {
+        if (at < inside.size() && inside[at] == c) {
+            ++at;
+            return true;
+        }
+        return false;
+    };
+    if (next('<'))
+        section->op = next('=') ? Op::LessEqual : next('>') ? Op::NotEqual : Op::Less;
+    else if (next('>'))
+        section->op = next('=') ? Op::GreaterEqual : Op::Greater;
+    else if (next('='))
+        section->op = Op::Equal;
+    else
+        return false;
+    const std::string number(inside.substr(at));
+    if (number.empty() || number.size() > 30)
+        return false;
+    char* end = nullptr;
+    section->limit = std::strtod(number.c_str(), &end);
+    return end == number.c_str() + number.size() && std::isfinite(section->limit);
+}
+
+// A locale prefix "[$sym-LCID]": its symbol a literal; the language of names other than
+// English, a calendar or other digits make the section one the import does not read.
+void ReadLocale(std::string_view inside, Section* section, std::string* literal) {
+    const size_t dash = inside.find('-', 1);
+    *literal = std::string(inside.substr(1, dash == std::string_view::npos ? std::string::npos
+                                                                           : dash - 1));
+    if (dash == std::string_view::npos) {
+        if (!literal->empty())
+            section->readable = false; // "[$USD]": a currency of its own
+        return;
+    }
+    const std::string_view id = inside.substr(dash + 1);
+    unsigned long long lcid = 0;
+    if (id.empty() || id.size() > 8)
+        return void(section->readable = false);
+    for (const char c : id) {
+        const int digit = std::isdigit(uint8_t(c))                    ? c - '0'
+                          : std::isxdigit(uint8_t(c)) ? (std::tolower(uint8_t(c)) - 'a' + 10)
+                                                                      : -1;
+        if (digit < 0)
+            return void(section->readable = false);
+        lcid = lcid * 16 + unsigned(digit);
+    }
+    // English of the United States and of Great Britain show the names shown here; another
+    // language shows its own (see NamesInEnglish); a calendar, other digits (the high bits) or
+    // the system's own formats (0xF000 on) are not read.
+    if (lcid > 0xEFFF)
+        section->readable = false;
+    else if (lcid != 0x409 && lcid != 0x809 && lcid != 0)
+        section->otherLanguage = true;
+}
+
+void ReadSection(std::string_view code, Section* section) {
     std::vector<Piece>& pieces = section->pieces;
     const auto literal = [&](std::string_view text) {
         if (!pieces.empty() && pieces.back().kind == PieceKind::Literal)
@@ -63,45 +151,67 @@ bool ReadSection(std::string_view code, Section* section) {
         else
             pieces.push_back({PieceKind::Literal, std::string(text), false});
     };
+    const auto refuse = [&] { section->readable = false; };
     bool afterDigits = false; // a comma here follows digit placeholders
-    for (size_t i = 0; i < code.size();) {
+    bool sawText = false;
+    for (size_t i = 0; i < code.size() && section->readable;) {
         const char c = code[i];
         const char lower = char(std::tolower(static_cast<unsigned char>(c)));
         if (c == '"') {
             const size_t end = code.find('"', i + 1);
             if (end == std::string_view::npos)
-                return false;
+                return refuse();
             literal(code.substr(i + 1, end - i - 1));
             i = end + 1;
         } else if (c == '\\' || c == '!') {
-            if (i + 1 < code.size())
-                literal(code.substr(i + 1, 1));
-            i += 2;
+            if (i + 1 >= code.size())
+                return refuse();
+            const size_t bytes = CharacterBytes(code, i + 1);
+            literal(code.substr(i + 1, bytes));
+            i += 1 + bytes;
         } else if (c == '_') {
-            literal(" "); // the room of the next character, which shows as a blank
-            i += 2;
+            // The room of the next character, one whole character of any size: one blank for
+            // the narrow characters; the sheets differ on how many blanks a wider one makes.
+            if (i + 1 >= code.size() || !std::strchr(kNarrowPads, code[i + 1]))
+                return refuse();
+            literal(" ");
+            i += 1 + CharacterBytes(code, i + 1);
         } else if (c == '*') {
-            i += 2; // a fill to the cell's width: nothing of the value
+            // A fill repeats its character to the width of the column: a fill of blanks shows
+            // as nothing, any other depends on the column, which no text column has.
+            if (i + 1 >= code.size() || code[i + 1] != ' ')
+                return refuse();
+            i += 2;
         } else if (c == '[') {
             const size_t end = code.find(']', i);
             if (end == std::string_view::npos)
-                return false;
+                return refuse();
             const std::string_view inside = code.substr(i + 1, end - i - 1);
-            if (!inside.empty() && inside[0] == '$') {
-                literal(inside.substr(1, inside.find('-') == std::string_view::npos
-                                             ? std::string_view::npos
-                                             : inside.find('-') - 1));
-            } else if (!inside.empty() &&
-                       (std::tolower(static_cast<unsigned char>(inside[0])) == 'h' ||
-                        std::tolower(static_cast<unsigned char>(inside[0])) == 'm' ||
-                        std::tolower(static_cast<unsigned char>(inside[0])) == 's')) {
-                pieces.push_back({PieceKind::Date, "[" + ToUpper8(inside) + "]", false});
+            const char head =
+                inside.empty() ? '\0' : char(std::tolower(static_cast<unsigned char>(inside[0])));
+            if (head == '$') {
+                std::string symbol;
+                ReadLocale(inside, section, &symbol);
+                literal(symbol);
+            } else if ((head == 'h' || head == 'm' || head == 's') &&
+                       inside.find_first_not_of(inside[0]) == std::string_view::npos &&
+                       inside.size() <= 4) {
+                pieces.push_back({PieceKind::Date, "[" + std::string(1, head) +
+                                                       std::string(inside.size() - 1, head) + "]",
+                                  false});
                 section->date = true;
+            } else if (head == '<' || head == '>' || head == '=') {
+                if (section->op != Op::None || !ReadCondition(inside, section))
+                    return refuse();
             } else if (!IsColour(inside)) {
-                return false; // a condition, a locale, a calendar
+                return refuse(); // a calendar, digits of another script, a word
             }
             i = end + 1;
         } else if (c == '0' || c == '#' || c == '?') {
+            if (section->scale > 0)
+                return refuse(); // a placeholder after the thousands that divide
+            if (section->date && c == '0')
+                return refuse(); // a zero among a date's parts (its seconds take ".00")
             pieces.push_back({c == '0'   ? PieceKind::Zero
                               : c == '#' ? PieceKind::Hash
                                          : PieceKind::Question,
@@ -111,17 +221,26 @@ bool ReadSection(std::string_view code, Section* section) {
             ++i;
         } else if (c == '.') {
             // After seconds, a fraction of them ("ss.00").
-            if (section->date) {
+            if (section->date && !pieces.empty() && pieces.back().kind == PieceKind::Date &&
+                pieces.back().text[0] == 's' &&
+                i + 1 < code.size() && code[i + 1] == '0') {
                 size_t zeros = 0;
                 while (i + 1 + zeros < code.size() && code[i + 1 + zeros] == '0')
                     ++zeros;
-                if (zeros == 0)
-                    literal(".");
-                else
-                    pieces.push_back({PieceKind::Date, "." + std::string(zeros, '0'), false});
+                if (zeros > 3 || section->secondDigits != 0)
+                    return refuse();
+                section->secondDigits = int(zeros);
+                pieces.push_back({PieceKind::Date, "." + std::string(zeros, '0'), false});
                 i += 1 + zeros;
                 continue;
             }
+            if (section->date) {
+                literal(".");
+                ++i;
+                continue;
+            }
+            if (section->scale > 0)
+                return refuse();
             pieces.push_back({PieceKind::Point, {}, false});
             ++i;
         } else if (c == ',') {
@@ -138,50 +257,162 @@ bool ReadSection(std::string_view code, Section* section) {
             ++i;
         } else if (c == '%') {
             pieces.push_back({PieceKind::Percent, {}, false});
+            ++section->percents;
             ++i;
         } else if ((lower == 'e') && i + 1 < code.size() &&
                    (code[i + 1] == '+' || code[i + 1] == '-') && !section->date) {
+            if (c == 'e' || code[i + 1] == '-')
+                return refuse(); // the sheets differ on the case of its letter, and on "E-"
             pieces.push_back({PieceKind::Exponent, {}, code[i + 1] == '+'});
             i += 2;
         } else if (c == '/') {
             // A fraction ("# ?/?") is not read; a slash in a date is its text.
-            if (!section->date && afterDigits)
-                return false;
+            if (afterDigits)
+                return refuse();
             literal("/");
             ++i;
         } else if (code.substr(i).size() >= 5 && ToUpper8(code.substr(i, 5)) == "AM/PM") {
+            // Shown in capitals, as a spreadsheet shows it whatever the code's case.
+            if (code.substr(i, 5) != "AM/PM")
+                return refuse();
             pieces.push_back({PieceKind::Date, "AM/PM", false});
             section->date = section->twelveHours = true;
             i += 5;
         } else if (code.substr(i).size() >= 3 && ToUpper8(code.substr(i, 3)) == "A/P") {
-            pieces.push_back({PieceKind::Date, "A/P", false});
+            // In the case the code writes it.
+            const std::string_view ap = code.substr(i, 3);
+            if (ap != "a/p")
+                return refuse(); // "A/P": the sheets differ on its case
+            pieces.push_back({PieceKind::Date, std::string(ap), false});
             section->date = section->twelveHours = true;
             i += 3;
         } else if (code.substr(i).size() >= 7 && ToUpper8(code.substr(i, 7)) == "GENERAL") {
+            if (section->percents > 0)
+                return refuse();
             pieces.push_back({PieceKind::General, {}, false});
+            section->general = true;
             i += 7;
         } else if (lower == 'y' || lower == 'm' || lower == 'd' || lower == 'h' || lower == 's') {
             size_t run = 1;
             while (i + run < code.size() &&
                    std::tolower(static_cast<unsigned char>(code[i + run])) == lower)
                 ++run;
+            if (run > 5)
+                return refuse();
             pieces.push_back({PieceKind::Date, std::string(run, lower), false});
             section->date = true;
             i += run;
         } else if (c == '@') {
-            pieces.push_back({PieceKind::General, {}, false});
+            section->text = true;
+            sawText = true;
             ++i;
         } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            return false; // a letter with a meaning the import does not read
+            return refuse(); // a letter with a meaning the import does not read
+        } else if (c == ';') {
+            return refuse();
         } else {
-            literal(code.substr(i, 1));
-            ++i;
+            const size_t bytes = CharacterBytes(code, i);
+            literal(code.substr(i, bytes));
+            i += bytes;
         }
     }
-    return true;
+    (void)sawText;
+    if (!section->readable)
+        return;
+    // A language other than English names months and days, and the halves of the day, its way.
+    if (section->otherLanguage)
+        for (const Piece& piece : pieces)
+            if (piece.kind == PieceKind::Date &&
+                ((piece.text[0] == 'm' && piece.text.size() >= 3) ||
+                 (piece.text[0] == 'd' && piece.text.size() >= 3) || piece.text == "AM/PM" ||
+                 piece.text == "A/P" || piece.text == "a/p"))
+                return refuse();
+    // Where the placeholders of the number are.
+    const std::vector<Piece>& p = section->pieces;
+    section->first = section->point = section->exponent = p.size();
+    section->last = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const PieceKind kind = p[k].kind;
+        if (kind == PieceKind::Exponent && section->exponent == p.size())
+            section->exponent = k;
+        else if (kind == PieceKind::Exponent)
+            return refuse();
+        if (kind == PieceKind::Point && section->exponent == p.size()) {
+            if (section->point != p.size())
+                return refuse(); // a second point
+            section->point = k;
+        }
+        if (IsDigitPiece(kind) || kind == PieceKind::Point) {
+            section->first = std::min(section->first, k);
+            section->last = std::max(section->last, k);
+        }
+    }
+    const bool number = section->first != p.size();
+    if (section->otherLanguage && number)
+        return refuse(); // one sheet writes the language's separators
+
+    if (section->date && (number || section->general || section->percents > 0 ||
+                          section->exponent != p.size()))
+        return refuse(); // digits among a date's parts
+    if (section->general && (number || section->percents > 0))
+        return refuse();
+    if (!number) {
+        if (section->exponent != p.size())
+            return refuse();
+        return;
+    }
+    const size_t mantissaEnd = section->exponent;
+    // A literal between the placeholders of the number is not read.
+    for (size_t k = section->first; k < mantissaEnd && k <= section->last; ++k)
+        if (p[k].kind == PieceKind::Literal || p[k].kind == PieceKind::Percent)
+            return refuse();
+    for (size_t k = section->first; k < mantissaEnd; ++k)
+        if (IsDigitPiece(p[k].kind))
+            (k < section->point ? section->whole : section->fraction).push_back(p[k].kind);
+    if (section->exponent < p.size()) {
+        for (size_t k = section->exponent + 1; k < p.size(); ++k) {
+            if (IsDigitPiece(p[k].kind)) {
+                if (p[k].kind != PieceKind::Zero)
+                    return refuse(); // '#' or '?' in an exponent
+                section->exponentDigits.push_back(p[k].kind);
+                if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
+                    return refuse();
+                section->last = k;
+            } else if (p[k].kind != PieceKind::Literal && p[k].kind != PieceKind::Percent) {
+                return refuse();
+            }
+        }
+        if (section->exponentDigits.empty() || section->whole.empty() ||
+            section->percents > 0 || section->scale > 0)
+            return refuse();
+        // More than 15 digits of a mantissa, or a blank for its zero: the sheets differ.
+        if (section->whole.size() + section->fraction.size() > 15)
+            return refuse();
+        for (const PieceKind kind : section->whole)
+            if (kind == PieceKind::Question)
+                return refuse();
+    }
+    if (section->whole.empty() && section->grouping)
+        return refuse();
+    // "##0" without thousands: one sheet groups its digits.
+    if (!section->grouping && section->exponent == p.size() && section->whole.size() >= 3 &&
+        section->whole[0] == PieceKind::Hash && section->whole[1] == PieceKind::Hash)
+        return refuse();
+    // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
+    // percent sign apart from the digits one sheet does not multiply by at all.
+    if (section->percents > 1)
+        return refuse();
+    for (size_t k = 0; k < p.size(); ++k)
+        if (p[k].kind == PieceKind::Percent &&
+            (k == 0 || !(IsDigitPiece(p[k - 1].kind) || p[k - 1].kind == PieceKind::Point)))
+            return refuse();
+    // A zero after a '#' or '?' among the decimals: the sheets differ.
+    for (size_t k = 1; k < section->fraction.size(); ++k)
+        if (section->fraction[k] == PieceKind::Zero && section->fraction[k - 1] != PieceKind::Zero)
+            return refuse();
 }
 
-// The sections of a code, split at the semicolons outside quotes and brackets.
+// The sections of a code, split at the semicolons outside quotes, escapes and brackets.
 std::vector<std::string_view> SplitSections(std::string_view code) {
     std::vector<std::string_view> sections;
     size_t start = 0;
@@ -205,175 +436,231 @@ std::vector<std::string_view> SplitSections(std::string_view code) {
     return sections;
 }
 
-// A number rounded to 15 significant digits, as spreadsheets show it: the shortest text.
-std::string GeneralText(double number) {
-    char digits[40];
-    std::snprintf(digits, sizeof digits, "%.15g", number);
-    return SheetNumberText(std::strtod(digits, nullptr));
+// ---- Numbers as decimal digits ----
+
+// A number not negative as its significant decimal digits (15 at most, no trailing zeros) and
+// where the point stands: the value is 0.digits times 10 to the `point`. Zero has no digits.
+struct Decimal {
+    std::string digits;
+    long long point = 0;
+};
+
+Decimal ToDecimal(double value) {
+    Decimal d;
+    if (value == 0 || !std::isfinite(value))
+        return d;
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
+    // "d.dddddddddddddde±x"
+    d.digits.assign(1, buffer[0]);
+    d.digits.append(buffer + 2, 14);
+    d.point = std::strtol(std::strchr(buffer, 'e') + 1, nullptr, 10) + 1;
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    return d;
 }
 
-// The digits of `value` (not negative) to `places` decimals, as spreadsheets round them: from
-// its 15 significant digits, a half away from zero. *whole gets the digits before the point
-// ("" for none), *fraction the `places` after it.
-void RoundedDigits(double value, size_t places, std::string* whole, std::string* fraction) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
-    const std::string text = buffer;
-    std::string digits = text.substr(0, 1) + text.substr(2, 14);
-    long long pointAt = std::stoll(text.substr(text.find('e') + 1)) + 1;
-    if (value == 0) {
-        digits = "0";
-        pointAt = 1;
-    }
-    if (pointAt < 0) {
-        digits.insert(0, size_t(-pointAt), '0');
-        pointAt = 0;
-    }
-    const size_t need = size_t(pointAt) + places;
-    if (digits.size() > need) {
-        const bool up = digits[need] >= '5';
-        digits.resize(need);
-        for (size_t k = need; up;) {
+// Rounds half away from zero to `places` decimals (places may be negative).
+Decimal Round(Decimal d, long long places) {
+    const long long keep = d.point + places;
+    if (keep < 0 || d.digits.empty())
+        return Decimal{};
+    if (size_t(keep) >= d.digits.size())
+        return d;
+    const bool up = d.digits[size_t(keep)] >= '5';
+    d.digits.resize(size_t(keep));
+    if (up) {
+        size_t k = d.digits.size();
+        for (;;) {
             if (k == 0) {
-                digits.insert(digits.begin(), '1');
-                ++pointAt;
+                d.digits.insert(d.digits.begin(), '1');
+                ++d.point;
                 break;
             }
             --k;
-            if (digits[k] == '9') {
-                digits[k] = '0';
+            if (d.digits[k] == '9') {
+                d.digits[k] = '0';
             } else {
-                ++digits[k];
+                ++d.digits[k];
                 break;
             }
         }
     }
-    if (digits.size() < size_t(pointAt) + places)
-        digits.append(size_t(pointAt) + places - digits.size(), '0');
-    *whole = digits.substr(0, size_t(pointAt));
-    whole->erase(0, std::min(whole->find_first_not_of('0'), whole->size()));
-    *fraction = digits.substr(size_t(pointAt));
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty())
+        d.point = 0;
+    return d;
 }
 
-// The number part of a section: `value` is not negative.
-bool ShowNumber(double value, const Section& section, std::string* out) {
-    const std::vector<Piece>& p = section.pieces;
-    int percents = 0;
-    for (const Piece& piece : p)
-        percents += piece.kind == PieceKind::Percent ? 1 : 0;
-    value *= std::pow(100.0, percents) / std::pow(1000.0, section.scale);
-    // Where the placeholders are: the integer ones, the point, the fraction ones, the exponent.
-    size_t first = p.size(), last = 0, point = p.size(), exponent = p.size();
-    for (size_t k = 0; k < p.size(); ++k) {
-        const PieceKind kind = p[k].kind;
-        const bool digit =
-            kind == PieceKind::Zero || kind == PieceKind::Hash || kind == PieceKind::Question;
-        if (kind == PieceKind::Point && point == p.size() && exponent == p.size())
-            point = k;
-        if (kind == PieceKind::Exponent && exponent == p.size())
-            exponent = k;
-        if (digit || kind == PieceKind::Point) {
-            first = std::min(first, k);
-            last = std::max(last, k);
-        }
+// Whether rounding `d` (the 15 digits of `value`) to `places` decimals cuts at a half that the
+// double itself is not: one sheet rounds the 15 digits, the other the double.
+bool AmbiguousHalf(const Decimal& d, long long places, double value) {
+    const long long keep = d.point + places;
+    if (keep < 0 || size_t(keep) + 1 != d.digits.size() || d.digits.back() != '5')
+        return false;
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.30e", std::fabs(value));
+    // "d.ddd...e±x": the digits past the fifteenth
+    for (const char* c = buffer + 16; *c && *c != 'e'; ++c)
+        if (*c != '0')
+            return true;
+    return false;
+}
+
+// The digits before the point ("" for none) and the `places` after it.
+void Split(const Decimal& d, size_t places, std::string* whole, std::string* fraction) {
+    whole->clear();
+    fraction->clear();
+    if (d.point > 0) {
+        whole->assign(d.digits, 0, std::min(d.digits.size(), size_t(d.point)));
+        if (whole->size() < size_t(d.point))
+            whole->append(size_t(d.point) - whole->size(), '0');
     }
-    if (first == p.size()) {
+    for (size_t k = 0; k < places; ++k) {
+        const long long at = d.point + (long long)k;
+        fraction->push_back(at >= 0 && size_t(at) < d.digits.size() ? d.digits[size_t(at)]
+                                                                       : '0');
+    }
+}
+
+// General: the number to 15 significant digits, in fixed notation from 1e-9 to below 1e15 (the
+// range in which a text column takes General, see Show), with an exponent beyond.
+std::string GeneralText(const Decimal& d) {
+    if (d.digits.empty())
+        return "0";
+    std::string text;
+    if (d.point > 15 || d.point < -8) {
+        text = d.digits.substr(0, 1);
+        if (d.digits.size() > 1)
+            text += "." + d.digits.substr(1);
+        const long long e = d.point - 1;
+        char exponent[24];
+        std::snprintf(exponent, sizeof exponent, "E%c%02lld", e < 0 ? '-' : '+', e < 0 ? -e : e);
+        return text + exponent;
+    }
+    std::string whole, fraction;
+    Split(d, d.digits.size() > size_t(std::max(0LL, d.point))
+                 ? size_t((long long)d.digits.size() - d.point)
+                 : 0,
+          &whole, &fraction);
+    return (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
+}
+
+// The number part of a section: `value` is not negative. False for what is not shown exactly.
+// *zero tells whether every digit shown is a zero.
+bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
+    const std::vector<Piece>& p = s.pieces;
+    *zero = true;
+    // A percent past the largest number a sheet holds is shown by none.
+    if (!std::isfinite(value * std::pow(100.0, s.percents)))
+        return false;
+    Decimal d = ToDecimal(value);
+    if (!d.digits.empty())
+        d.point += 2LL * s.percents - 3LL * s.scale;
+    if (s.first == p.size()) {
         // No placeholder: the literals alone (a number is not shown).
         for (const Piece& piece : p)
             *out += piece.kind == PieceKind::Literal   ? piece.text
                     : piece.kind == PieceKind::Percent ? "%"
                                                        : "";
+        *zero = value == 0;
         return true;
     }
-    const size_t mantissaEnd = std::min(exponent, p.size());
-    // A literal between the placeholders of the number is not read.
-    for (size_t k = first; k < mantissaEnd && k <= last; ++k)
-        if (p[k].kind == PieceKind::Literal || p[k].kind == PieceKind::Percent)
-            return false;
-    const auto isDigit = [&](size_t k) {
-        return p[k].kind == PieceKind::Zero || p[k].kind == PieceKind::Hash ||
-               p[k].kind == PieceKind::Question;
-    };
-    std::vector<PieceKind> whole, fraction, exponentDigits;
-    for (size_t k = first; k < mantissaEnd; ++k)
-        if (isDigit(k))
-            (k < point ? whole : fraction).push_back(p[k].kind);
-    for (size_t k = exponent + 1; k < p.size() && exponent < p.size(); ++k) {
-        if (isDigit(k))
-            exponentDigits.push_back(p[k].kind);
-        else if (p[k].kind != PieceKind::Literal && p[k].kind != PieceKind::Percent)
-            return false;
-    }
     long long power = 0;
-    if (exponent < p.size()) {
-        if (exponentDigits.empty() || whole.empty())
-            return false;
-        // Engineering notation where the whole part has several placeholders and a '#'.
-        const long long step = whole.size() > 1 && whole.front() == PieceKind::Hash
-                                   ? static_cast<long long>(whole.size())
-                                   : 1;
-        if (value != 0) {
-            power = (long long)std::floor(std::log10(value));
-            power = power >= 0 ? power / step * step : -((-power + step - 1) / step * step);
-            value /= std::pow(10.0, double(power));
+    if (s.exponent < p.size()) {
+        const long long width = (long long)s.whole.size();
+        const bool engineering = width > 1 && s.whole.front() == PieceKind::Hash;
+        if (!d.digits.empty()) {
+            const long long e = d.point - 1;
+            const auto pick = [&](long long at) {
+                return engineering ? (at >= 0 ? at / width * width
+                                              : -((-at + width - 1) / width * width))
+                                   : at - (width - 1);
+            };
+            power = pick(e);
+            Decimal m = d;
+            m.point -= power;
+            if (AmbiguousHalf(m, (long long)s.fraction.size(), value))
+                return false;
+            m = Round(m, (long long)s.fraction.size());
             // Rounding may give a mantissa of the next power.
-            std::string w, f;
-            RoundedDigits(value, fraction.size(), &w, &f);
-            if (w.size() > size_t(step)) {
-                power += step;
-                value /= std::pow(10.0, double(step));
+            if (m.point - (engineering ? 0 : 0) > (engineering ? width : width)) {
+                power = pick(e + 1);
+                m = d;
+                m.point -= power;
+                m = Round(m, (long long)s.fraction.size());
             }
+            d = m;
         }
+        if (width > 1 && !engineering)
+            return false; // several whole places without '#': not read
+    } else {
+        if (AmbiguousHalf(d, (long long)s.fraction.size(), value))
+            return false;
+        d = Round(d, (long long)s.fraction.size());
     }
-    // The digits of the rounded value.
+    if (d.point > 400)
+        return false;
     std::string wholeDigits, fractionDigits;
-    RoundedDigits(value, fraction.size(), &wholeDigits, &fractionDigits);
+    Split(d, s.fraction.size(), &wholeDigits, &fractionDigits);
+    *zero = d.digits.empty();
     // The whole part, from the right: a digit for each placeholder, '0' a zero where none is
-    // left, '?' a blank, '#' nothing; digits beyond the placeholders before them.
-    std::string wholeText;
-    {
-        size_t used = 0;
-        for (size_t k = whole.size(); k-- > 0;) {
-            if (used < wholeDigits.size())
-                wholeText.insert(wholeText.begin(), wholeDigits[wholeDigits.size() - 1 - used++]);
-            else if (whole[k] == PieceKind::Zero)
-                wholeText.insert(wholeText.begin(), '0');
-            else if (whole[k] == PieceKind::Question)
-                wholeText.insert(wholeText.begin(), ' ');
-        }
+    // left, '?' a blank, '#' nothing; digits beyond the placeholders before them. Built in
+    // reverse, then turned, so that each placeholder costs the same.
+    std::string reversed;
+    size_t used = 0;
+    for (size_t k = s.whole.size(); k-- > 0;) {
         if (used < wholeDigits.size())
-            wholeText.insert(0, wholeDigits.substr(0, wholeDigits.size() - used));
+            reversed.push_back(wholeDigits[wholeDigits.size() - 1 - used++]);
+        else if (s.whole[k] == PieceKind::Zero)
+            reversed.push_back('0');
+        else if (s.whole[k] == PieceKind::Question)
+            reversed.push_back(' ');
     }
-    if (section.grouping) {
+    while (used < wholeDigits.size())
+        reversed.push_back(wholeDigits[wholeDigits.size() - 1 - used++]);
+    if (s.grouping) {
         std::string grouped;
         size_t digitsSeen = 0;
-        for (size_t k = wholeText.size(); k-- > 0;) {
-            const bool digit = wholeText[k] >= '0' && wholeText[k] <= '9';
+        for (const char c : reversed) {
+            const bool digit = c >= '0' && c <= '9';
             if (digit && digitsSeen > 0 && digitsSeen % 3 == 0)
-                grouped.insert(grouped.begin(), ',');
-            grouped.insert(grouped.begin(), wholeText[k]);
+                grouped.push_back(',');
+            grouped.push_back(c);
             digitsSeen += digit ? 1 : 0;
         }
-        wholeText = grouped;
+        if (reversed.find(' ') != std::string::npos)
+            return false; // blanks of '?' among groups: not read
+        reversed = std::move(grouped);
     }
+    if (s.exponent < p.size() && reversed.empty())
+        reversed = "0"; // a mantissa of '#' alone shows its zero
+    std::string number(reversed.rbegin(), reversed.rend());
     // The fraction: trailing zeros of '#' placeholders dropped, of '?' ones blank.
-    for (size_t k = fraction.size(); k-- > 0;) {
-        if (fractionDigits[k] != '0' || fraction[k] == PieceKind::Zero)
+    size_t keep = fractionDigits.size();
+    for (size_t k = s.fraction.size(); k-- > 0;) {
+        if (fractionDigits[k] != '0' || s.fraction[k] == PieceKind::Zero)
             break;
-        fractionDigits[k] = fraction[k] == PieceKind::Question ? ' ' : '\x01';
+        if (s.fraction[k] == PieceKind::Question)
+            fractionDigits[k] = ' ';
+        else
+            keep = k;
     }
-    std::erase(fractionDigits, '\x01');
-    std::string number = wholeText;
-    if (point < p.size())
+    for (size_t k = 0; k < keep; ++k)
+        if (fractionDigits[k] == ' ' && s.fraction[k] != PieceKind::Question)
+            return false;
+    fractionDigits.resize(keep);
+    if (s.point < p.size() && fractionDigits.empty())
+        return false; // a point with no digit after it: one sheet shows it, the other not
+    if (s.point < p.size())
         number += "." + fractionDigits;
-    if (exponent < p.size()) {
+    if (s.exponent < p.size()) {
         std::string e = std::to_string(power < 0 ? -power : power);
-        size_t zeros = 0;
-        for (const PieceKind kind : exponentDigits)
-            zeros += kind == PieceKind::Zero ? 1 : 0;
-        if (e.size() < zeros)
-            e.insert(0, zeros - e.size(), '0');
-        number += std::string("E") + (power < 0 ? "-" : p[exponent].exponentPlus ? "+" : "") + e;
+        if (e.size() < s.exponentDigits.size())
+            e.insert(0, s.exponentDigits.size() - e.size(), '0');
+        number += std::string(1, p[s.exponent].exponentPlus || power < 0 ? 'E' : 'E') +
+                  (power < 0 ? "-" : p[s.exponent].exponentPlus ? "+" : "") + e;
     }
     // The literals before the number and after it (a percent sign among them).
     const auto put = [&](const Piece& piece) {
@@ -382,11 +669,12 @@ bool ShowNumber(double value, const Section& section, std::string* out) {
         else if (piece.kind == PieceKind::Percent)
             *out += "%";
     };
-    for (size_t k = 0; k < first; ++k)
+    for (size_t k = 0; k < s.first; ++k)
         put(p[k]);
     *out += number;
-    for (size_t k = last + 1; k < p.size(); ++k)
-        put(p[k]);
+    for (size_t k = s.last + 1; k < p.size(); ++k)
+        if (k != s.exponent && !IsDigitPiece(p[k].kind))
+            put(p[k]);
     return true;
 }
 
@@ -396,63 +684,109 @@ const char* const kMonths[12] = {"January",   "February", "March",    "April",
 const char* const kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                               "Thursday", "Friday", "Saturday"};
 
-// The date and time part of a section.
-bool ShowDate(double serial, bool date1904, const Section& section, std::string* out) {
-    if (!std::isfinite(serial) || serial < 0)
+// The civil date of `days` since 1970-01-01.
+void CivilDate(long long z, int* year, int* month, int* day) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    *day = int(doy - (153 * mp + 2) / 5 + 1);
+    *month = int(mp < 10 ? mp + 3 : mp - 9);
+    *year = int(yoe + era * 400 + (*month <= 2));
+}
+
+// Whether the date piece at `k` is minutes: after hours, or before seconds.
+bool IsMinute(const std::vector<Piece>& p, size_t k) {
+    for (size_t j = k; j-- > 0;)
+        if (p[j].kind == PieceKind::Date && p[j].text[0] != '.') {
+            if (p[j].text[0] == 'h' || p[j].text.rfind("[h", 0) == 0)
+                return true;
+            break;
+        }
+    for (size_t j = k + 1; j < p.size(); ++j)
+        if (p[j].kind == PieceKind::Date)
+            return p[j].text[0] == 's' || p[j].text.rfind("[s", 0) == 0;
+    return false;
+}
+
+// The date and time part of a section. False for a serial no date of the sheets shows.
+bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) {
+    const std::vector<Piece>& p = s.pieces;
+    if (!std::isfinite(serial) || serial < 0 || serial >= (date1904 ? 2957004 : 2958466))
         return false;
-    double days = std::floor(serial);
-    long long ms = std::llround((serial - days) * 86400000.0);
-    if (ms >= 86400000) {
-        days += 1;
-        ms -= 86400000;
+    // Rounded to the finest unit shown: hundredths of a second for "ss.00", else seconds.
+    long long unit = 1;
+    for (int k = 0; k < s.secondDigits; ++k)
+        unit *= 10;
+    const long long perDay = 86400LL * unit;
+    const long long ticks = std::llround(serial * double(perDay));
+    const long long days = ticks / perDay;
+    const long long inDay = ticks % perDay;
+    const long long totalSeconds = ticks / unit;
+    const long long second = inDay / unit % 60, minute = inDay / unit / 60 % 60,
+                    hour = inDay / unit / 3600;
+    const long long part = inDay % unit;
+    // Rounded to the second, a time within half a second of the next minute shows that minute
+    // on one sheet; the other leaves the seconds it does not show out before it rounds.
+    bool secondsShown = false;
+    for (const Piece& piece : p)
+        secondsShown = secondsShown || (piece.kind == PieceKind::Date &&
+                                        (piece.text[0] == 's' || piece.text.rfind("[s", 0) == 0));
+    if (!secondsShown) {
+        const double inMinute = std::fmod(serial * 86400.0, 60.0);
+        if (inMinute >= 59.5 - 1e-7)
+            return false;
     }
+    // Half a unit and more past the finest unit shown (a second, a hundredth of one): one sheet
+    // rounds it up, the other (in some formats) leaves it out.
+    {
+        const double shown = serial * double(perDay);
+        const double past = shown - std::floor(shown);
+        if (past >= 0.5 - 1e-6 && past < 1 - 1e-6)
+            return false;
+    }
+    if (days >= (date1904 ? 2957004 : 2958466))
+        return false;
     int year = 0, month = 0, day = 0;
-    const std::string iso = SheetDateText(days, date1904);
-    if (iso.size() >= 10 && iso[4] == '-') {
-        year = std::stoi(iso.substr(0, 4));
-        month = std::stoi(iso.substr(5, 2));
-        day = std::stoi(iso.substr(8, 2));
-    } else if (days != 0 || date1904) {
-        return false; // past the last day a spreadsheet shows
+    bool calendar = true; // the day, month and year are those both kinds of sheets show
+    if (date1904) {
+        CivilDate(days - 24107, &year, &month, &day);
+    } else if (days >= 61) {
+        CivilDate(days - 25569, &year, &month, &day);
     } else {
-        year = 1900, month = 1, day = 0; // the 1900 system's day 0
+        calendar = false; // the 1900 system's day 0 and its 29 February
     }
-    // Sakamoto's weekday of the date.
-    static const int offsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    const int y = month < 3 ? year - 1 : year;
-    const int weekday = (y + y / 4 - y / 100 + y / 400 + offsets[month - 1] + day) % 7;
-    const long long totalSeconds = (long long)days * 86400 + ms / 1000;
-    const int hour = int(ms / 3600000), minute = int(ms / 60000 % 60), second = int(ms / 1000 % 60);
+    // The weekday: the 1900 system's day 1 is a Sunday, the 1904 system's day 0 a Friday.
+    const int weekday = int((days + (date1904 ? 5 : 6)) % 7);
     const auto two = [](long long n) {
         char b[24];
         std::snprintf(b, sizeof b, "%02lld", n);
         return std::string(b);
     };
-    const std::vector<Piece>& p = section.pieces;
     for (size_t k = 0; k < p.size(); ++k) {
         const Piece& piece = p[k];
         if (piece.kind == PieceKind::Literal) {
             *out += piece.text;
             continue;
         }
+        if (piece.kind == PieceKind::Percent) {
+            *out += "%";
+            continue;
+        }
         if (piece.kind != PieceKind::Date)
-            return false; // digits among a date's parts
-        const std::string& t = piece.text;
-        // A month, or minutes after hours or before seconds.
-        const auto isMinute = [&] {
-            for (size_t j = k; j-- > 0;)
-                if (p[j].kind == PieceKind::Date)
-                    return p[j].text[0] == 'h' || p[j].text.rfind("[H", 0) == 0;
-            for (size_t j = k + 1; j < p.size(); ++j)
-                if (p[j].kind == PieceKind::Date)
-                    return p[j].text[0] == 's' || p[j].text.rfind("[S", 0) == 0;
             return false;
-        };
+        const std::string& t = piece.text;
         if (t[0] == 'y') {
-            *out += t.size() <= 2 ? two(year % 100) : std::to_string(year);
-        } else if (t[0] == 'm' && t.size() <= 2 && isMinute()) {
+            if (!calendar || t.size() == 1 || t.size() == 3 || t.size() > 4)
+                return false;
+            *out += t.size() == 2 ? two(year % 100) : std::to_string(year);
+        } else if (t[0] == 'm' && t.size() <= 2 && IsMinute(p, k)) {
             *out += t.size() == 2 ? two(minute) : std::to_string(minute);
         } else if (t[0] == 'm') {
+            if (!calendar)
+                return false;
             const std::string name = kMonths[month - 1];
             *out += t.size() == 1   ? std::to_string(month)
                     : t.size() == 2 ? two(month)
@@ -460,34 +794,42 @@ bool ShowDate(double serial, bool date1904, const Section& section, std::string*
                     : t.size() == 5 ? name.substr(0, 1)
                                     : name;
         } else if (t[0] == 'd') {
+            if (t.size() <= 2 && !calendar)
+                return false;
+            if (t.size() > 4)
+                return false;
             const std::string name = kDays[weekday];
             *out += t.size() == 1   ? std::to_string(day)
                     : t.size() == 2 ? two(day)
                     : t.size() == 3 ? name.substr(0, 3)
                                     : name;
         } else if (t[0] == 'h') {
-            const int shown = section.twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
-            *out += t.size() >= 2 ? two(shown) : std::to_string(shown);
+            if (t.size() > 2)
+                return false;
+            const long long shown = s.twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
+            *out += t.size() == 2 ? two(shown) : std::to_string(shown);
         } else if (t[0] == 's') {
-            *out += t.size() >= 2 ? two(second) : std::to_string(second);
+            if (t.size() > 2)
+                return false;
+            *out += t.size() == 2 ? two(second) : std::to_string(second);
         } else if (t[0] == '.') {
-            const int places = int(t.size()) - 1;
-            const long long part = (ms % 1000) / (long long)std::pow(10.0, 3 - std::min(places, 3));
             std::string digits = std::to_string(part);
-            digits.insert(0, size_t(std::max(0, std::min(places, 3) - int(digits.size()))), '0');
-            *out += "." + digits + std::string(size_t(std::max(0, places - 3)), '0');
+            digits.insert(0, size_t(s.secondDigits) - std::min(digits.size(),
+                                                                size_t(s.secondDigits)),
+                          '0');
+            *out += "." + digits;
         } else if (t == "AM/PM") {
             *out += hour < 12 ? "AM" : "PM";
-        } else if (t == "A/P") {
-            *out += hour < 12 ? "A" : "P";
-        } else if (t.rfind("[H", 0) == 0) {
-            const long long hours = totalSeconds / 3600;
-            *out += t.size() >= 4 ? two(hours) : std::to_string(hours);
-        } else if (t.rfind("[M", 0) == 0) {
-            const long long minutes = totalSeconds / 60;
-            *out += t.size() >= 4 ? two(minutes) : std::to_string(minutes);
-        } else if (t.rfind("[S", 0) == 0) {
-            *out += t.size() >= 4 ? two(totalSeconds) : std::to_string(totalSeconds);
+        } else if (t == "A/P" || t == "a/p") {
+            const bool lower = t[0] == 'a';
+            *out += hour < 12 ? (lower ? "a" : "A") : (lower ? "p" : "P");
+        } else if (t[0] == '[') {
+            if (serial >= 50000)
+                return false; // past what one sheet shows of elapsed time
+            const long long elapsed = t[1] == 'h'   ? totalSeconds / 3600
+                                      : t[1] == 'm' ? totalSeconds / 60
+                                                    : totalSeconds;
+            *out += t.size() >= 4 ? two(elapsed) : std::to_string(elapsed);
         } else {
             return false;
         }
@@ -495,33 +837,353 @@ bool ShowDate(double serial, bool date1904, const Section& section, std::string*
     return true;
 }
 
+bool Holds(Op op, double limit, double number) {
+    switch (op) {
+    case Op::Less:
+        return number < limit;
+    case Op::LessEqual:
+        return number <= limit;
+    case Op::Greater:
+        return number > limit;
+    case Op::GreaterEqual:
+        return number >= limit;
+    case Op::Equal:
+        return number == limit;
+    case Op::NotEqual:
+        return number != limit;
+    case Op::None:
+        return true;
+    }
+    return false;
+}
+
+uint64_t SectionBytes(const Section& s) {
+    uint64_t bytes = sizeof(Section);
+    for (const Piece& piece : s.pieces)
+        bytes += sizeof(Piece) + piece.text.capacity();
+    return bytes + s.whole.capacity() + s.fraction.capacity() + s.exponentDigits.capacity();
+}
+
 } // namespace
 
-uint16_t NumberFormatIndex(std::string_view code) {
-    if (code.empty() || ToUpper8(code) == "GENERAL")
-        return 0;
-    FormatTable& table = Table();
-    const std::lock_guard<std::mutex> hold(table.lock);
-    const std::string key(code);
-    if (const auto found = table.byCode.find(key); found != table.byCode.end())
+// A code read: its sections for numbers (a text section left out), or why it is not read.
+struct SheetNumberFormats::Format {
+    std::string code;   // UTF-8; the first kQuotedFormatCode characters of a longer code
+    size_t characters = 0;
+    bool tooLong = false;
+    bool general = false;
+    long builtIn = -1; // a built-in id without a known code: refused by it
+    std::vector<Section> sections;
+    bool conditional = false;
+    bool calendar = false; // a section shows a day, a month or a year
+    bool anyGeneral = false; // a section (or the text section alone) shows General
+
+    uint64_t Bytes() const {
+        uint64_t bytes = sizeof(Format) + code.capacity();
+        for (const Section& s : sections)
+            bytes += SectionBytes(s);
+        return bytes;
+    }
+};
+
+namespace {
+
+using Format = SheetNumberFormats::Format;
+
+size_t CountCharacters(std::string_view utf8) {
+    size_t characters = 0;
+    for (const char c : utf8)
+        characters += (uint8_t(c) & 0xC0) != 0x80;
+    return characters;
+}
+
+// The first `characters` characters of a UTF-8 text.
+std::string_view Head(std::string_view utf8, size_t characters) {
+    // At most four bytes a character: stray continuation bytes count too.
+    size_t at = 0, seen = 0;
+    while (at < utf8.size() && at < 4 * characters) {
+        if ((uint8_t(utf8[at]) & 0xC0) != 0x80 && seen++ == characters)
+            break;
+        ++at;
+    }
+    return utf8.substr(0, at);
+}
+
+std::unique_ptr<Format> ReadFormat(std::string_view code) {
+    auto format = std::make_unique<Format>();
+    format->characters = CountCharacters(code);
+    if (format->characters > kLongestFormatCode) {
+        format->tooLong = true;
+        format->code = std::string(Head(code, kQuotedFormatCode));
+        return format;
+    }
+    format->code = std::string(code);
+    // "General" as a sheet writes it; another case of it reads as a section of General.
+    if (code.empty() || code == "General") {
+        format->general = true;
+        return format;
+    }
+    const std::vector<std::string_view> texts = SplitSections(code);
+    for (size_t k = 0; k < texts.size(); ++k) {
+        Section section;
+        ReadSection(texts[k], &section);
+        if (k == 3 && (!section.readable || (!section.text && !section.pieces.empty()))) {
+            format->sections.clear(); // a fourth section is for texts
+            format->sections.push_back(Section{});
+            format->sections.back().readable = false;
+            break;
+        }
+        if (k < 3 && section.text && texts.size() > 1)
+            section.readable = false; // a text section among the number ones: not read
+        format->conditional = format->conditional || section.op != Op::None;
+        for (size_t j = 0; j < section.pieces.size(); ++j) {
+            const Piece& piece = section.pieces[j];
+            if (piece.kind == PieceKind::Date &&
+                (piece.text[0] == 'y' || (piece.text[0] == 'd' && piece.text.size() <= 2) ||
+                 (piece.text[0] == 'm' && (piece.text.size() > 2 || !IsMinute(section.pieces, j)))))
+                format->calendar = true;
+        }
+        format->anyGeneral = format->anyGeneral || section.general ||
+                             (section.text && texts.size() == 1);
+        if (k >= 3 || (section.text && texts.size() == 1))
+            continue; // the text section: numbers in a code of it alone show as General
+        format->sections.push_back(std::move(section));
+    }
+    if (format->sections.empty())
+        format->general = true;
+    // A code with a section the import does not read is not read: a sheet that does not read
+    // one section of a code reads none of it.
+    bool readable = texts.size() <= 4;
+    for (const Section& section : format->sections)
+        readable = readable && section.readable;
+    if (!readable) {
+        format->general = false;
+        format->sections.clear();
+    }
+    return format;
+}
+
+// The section that shows `number` and whether the number keeps its minus in it; null when no
+// section of the code shows it as the import reads it.
+const Section* PickSection(const Format& f, double number, bool* minus) {
+    const std::vector<Section>& s = f.sections;
+    *minus = false;
+    if (s.empty())
+        return nullptr;
+    if (!f.conditional) {
+        if (s.size() == 1) {
+            *minus = number < 0;
+            return &s[0];
+        }
+        if (number < 0)
+            return &s[1];
+        if (number == 0 && s.size() >= 3)
+            return &s[2];
+        return &s[0];
+    }
+    // With conditions: the first section whose condition holds, and the next one without a
+    // condition for what no condition holds. A negative number keeps its minus unless the
+    // condition of its section asks for numbers below zero.
+    // Of a negative number in a section for what its condition holds (a code of two
+    // sections): a section for numbers below zero shows it without its minus, one of a
+    // limit below zero with it. The sheets differ on the others.
+    const auto keepsMinus = [&](const Section& section) {
+        return number < 0 && !((section.op == Op::Less || section.op == Op::LessEqual) &&
+                               section.limit == 0);
+    };
+    if (number < 0) {
+        const Section& first = s[0];
+        const bool belowZero =
+            (first.op == Op::Less || first.op == Op::LessEqual) && first.limit <= 0;
+        if (s.size() != 2 || s[1].op != Op::None || !belowZero ||
+            !Holds(first.op, first.limit, number))
+            return nullptr;
+    }
+    if (s[0].op != Op::None && Holds(s[0].op, s[0].limit, number)) {
+        *minus = keepsMinus(s[0]);
+        return &s[0];
+    }
+    if (s[0].op == Op::None || s.size() < 2)
+        return nullptr;
+    if (s[1].op == Op::None) {
+        // What no condition holds for; the sheets differ on the minus of a negative number.
+        if (s.size() > 2 || number < 0)
+            return nullptr;
+        return &s[1];
+    }
+    if (Holds(s[1].op, s[1].limit, number)) {
+        *minus = keepsMinus(s[1]);
+        return &s[1];
+    }
+    if (s.size() < 3 || s[2].op != Op::None || number < 0)
+        return nullptr;
+    return &s[2];
+}
+
+FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* text) {
+    text->clear();
+    if (f.tooLong)
+        return FormatShown::TooLong;
+    if (f.builtIn >= 0 || !std::isfinite(number))
+        return FormatShown::Unknown;
+    // Below the smallest normal double: no sheet holds it (one shows fewer digits of it).
+    if (number != 0 && std::fabs(number) < 2.2250738585072014e-308)
+        return FormatShown::Unknown;
+    std::string utf8;
+    bool minus = false;
+    // General in a code of its own shows an exponent below 1e-9; in a code of other sections
+    // one sheet shows the digits. Beyond 15 digits the sheets differ (a column's width, an
+    // exponent's digits), whatever section shows the number.
+    if ((f.anyGeneral || f.general) && std::fabs(number) >= 1e15)
+        return FormatShown::Unknown;
+    if (f.anyGeneral && number != 0 && std::fabs(number) < 1e-9)
+        return FormatShown::Unknown;
+    if (f.general) {
+        // General beyond 15 digits: the sheets differ (a column's width, an exponent's digits).
+        if (std::fabs(number) >= 1e15)
+            return FormatShown::Unknown;
+        utf8 = GeneralText(ToDecimal(number));
+        minus = number < 0;
+    } else {
+        const Section* s = PickSection(f, number, &minus);
+        if (!s || !s->readable)
+            return FormatShown::Unknown;
+        const double value = std::fabs(number);
+        if (s->date) {
+            // Before 1900-03-01 the sheets count the days otherwise: a code that shows a day,
+            // a month or a year in any section shows none of them.
+            if (number < 0 || (!date1904 && number < 61 && f.calendar) ||
+                !ShowDate(value, date1904, *s, &utf8))
+                return FormatShown::Unknown;
+            minus = false;
+        } else if (s->general) {
+            if (std::fabs(number) >= 1e15)
+                return FormatShown::Unknown;
+            for (const Piece& piece : s->pieces)
+                utf8 += piece.kind == PieceKind::General ? GeneralText(ToDecimal(value))
+                        : piece.kind == PieceKind::Percent ? "%"
+                                                           : piece.text;
+        } else {
+            bool zero = false;
+            if (number == 0 && std::signbit(number) && s->exponent < s->pieces.size())
+                return FormatShown::Unknown; // "-0" in scientific form: the sheets differ
+            if (!ShowNumber(value, *s, &utf8, &zero))
+                return FormatShown::Unknown;
+            // A section without a digit shows no number, and the sheets differ on its minus.
+            if (minus && s->first == s->pieces.size())
+                return FormatShown::Unknown;
+            // A negative number that rounds to zero shows no minus.
+            if (zero)
+                minus = false;
+        }
+    }
+    if (minus)
+        utf8.insert(0, "-");
+    if (!utf8.empty() && utf8.find_first_not_of('#') == std::string::npos)
+        return FormatShown::Unknown; // what a sheet shows for a number it cannot show
+    std::string missing;
+    if (!CsvLineFromUtf8(utf8, text, &missing)) {
+        *text = missing;
+        return FormatShown::NoCodePage;
+    }
+    return FormatShown::Shown;
+}
+
+} // namespace
+
+SheetNumberFormats::SheetNumberFormats(std::shared_ptr<ReadBudget> budget)
+    : m_budget(std::move(budget)) {
+    auto general = std::make_unique<Format>();
+    general->general = true;
+    m_formats.push_back(std::move(general));
+}
+
+SheetNumberFormats::~SheetNumberFormats() {
+    if (m_budget)
+        m_budget->Release(m_charged);
+}
+
+uint16_t SheetNumberFormats::Add(std::string_view code) {
+    if (code.empty() || code == "General")
+        return 0; // as ReadFormat reads it: another case of it is a section of General
+    // A code is looked up by its first bytes past the longest read: a longer one is refused
+    // whatever follows, and is never held whole.
+    const std::string key(code.substr(0, std::min(code.size(), 4 * kLongestFormatCode + 4)));
+    if (const auto found = m_byCode.find(key); found != m_byCode.end())
         return found->second;
-    if (table.codes.size() >= kFormatNotHeld)
+    if (m_formats.size() >= kFormatNotHeld)
         return kFormatNotHeld;
-    const uint16_t index = uint16_t(table.codes.size());
-    table.codes.push_back(key);
-    table.byCode.emplace(key, index);
+    std::unique_ptr<Format> format = ReadFormat(code);
+    const uint64_t bytes = format->Bytes() + 2 * key.capacity() + 64;
+    if (m_budget)
+        m_budget->Charge(bytes, "the number formats of the workbook");
+    m_charged += bytes;
+    const uint16_t index = uint16_t(m_formats.size());
+    m_formats.push_back(std::move(format));
+    m_byCode.emplace(key, index);
     return index;
 }
 
-std::string NumberFormatCode(uint16_t format) {
-    const uint16_t index = format & kFormatIndexMask;
-    FormatTable& table = Table();
-    const std::lock_guard<std::mutex> hold(table.lock);
-    return index < table.codes.size() ? table.codes[index] : std::string();
+uint16_t SheetNumberFormats::AddBuiltIn(long id) {
+    bool known = false;
+    const std::string code = BuiltInNumberFormat(id, &known);
+    if (known)
+        return Add(code);
+    const std::string key = "\x01" + std::to_string(id);
+    if (const auto found = m_byCode.find(key); found != m_byCode.end())
+        return found->second;
+    if (m_formats.size() >= kFormatNotHeld)
+        return kFormatNotHeld;
+    auto format = std::make_unique<Format>();
+    format->builtIn = id;
+    const uint64_t bytes = format->Bytes() + 2 * key.capacity() + 64;
+    if (m_budget)
+        m_budget->Charge(bytes, "the number formats of the workbook");
+    m_charged += bytes;
+    const uint16_t index = uint16_t(m_formats.size());
+    m_formats.push_back(std::move(format));
+    m_byCode.emplace(key, index);
+    return index;
 }
 
-std::string BuiltInNumberFormat(long id) {
+FormatShown SheetNumberFormats::Show(double number, uint16_t format, std::string* text) const {
+    const uint16_t index = format & kFormatIndexMask;
+    if (index >= m_formats.size()) {
+        text->clear();
+        return FormatShown::Unknown;
+    }
+    return ShowIn(*m_formats[index], number, (format & kFormat1904) != 0, text);
+}
+
+std::string SheetNumberFormats::Quoted(uint16_t format) const {
+    const uint16_t index = format & kFormatIndexMask;
+    if (index >= m_formats.size())
+        return "a format past the " + std::to_string(kFormatNotHeld - 1) + " a workbook may hold";
+    const Format& f = *m_formats[index];
+    if (f.builtIn >= 0)
+        return "built-in format " + std::to_string(f.builtIn);
+    if (f.characters > kQuotedFormatCode || f.code.size() > 4 * kQuotedFormatCode)
+        return std::string(Head(f.code, kQuotedFormatCode)) + "...";
+    return f.code;
+}
+
+size_t SheetNumberFormats::CodeCharacters(uint16_t format) const {
+    const uint16_t index = format & kFormatIndexMask;
+    return index < m_formats.size() ? m_formats[index]->characters : 0;
+}
+
+FormatShown ShowNumberInFormat(double number, std::string_view code, bool date1904,
+                               std::string* text) {
+    const std::unique_ptr<Format> format = ReadFormat(code);
+    return ShowIn(*format, number, date1904, text);
+}
+
+std::string BuiltInNumberFormat(long id, bool* known) {
+    if (known)
+        *known = true;
     switch (id) {
+    case 0:
+        return {};
     case 1:
         return "0";
     case 2:
@@ -574,6 +1236,14 @@ std::string BuiltInNumberFormat(long id) {
         return "#,##0.00_);(#,##0.00)";
     case 40:
         return "#,##0.00_);[Red](#,##0.00)";
+    case 41:
+        return "_(* #,##0_);_(* \\(#,##0\\);_(* \"-\"_);_(@_)";
+    case 42:
+        return "_(\"$\"* #,##0_);_(\"$\"* \\(#,##0\\);_(\"$\"* \"-\"_);_(@_)";
+    case 43:
+        return "_(* #,##0.00_);_(* \\(#,##0.00\\);_(* \"-\"??_);_(@_)";
+    case 44:
+        return "_(\"$\"* #,##0.00_);_(\"$\"* \\(#,##0.00\\);_(\"$\"* \"-\"??_);_(@_)";
     case 45:
         return "mm:ss";
     case 46:
@@ -585,51 +1255,10 @@ std::string BuiltInNumberFormat(long id) {
     case 49:
         return "@";
     default:
+        // 23-36 and 50-81: dates, times and numbers whose codes the writer's language decides
+        // (the East Asian and Thai forms); any other id names no built-in format.
+        if (known)
+            *known = false;
         return {};
     }
-}
-
-bool ShowSheetNumber(double number, uint16_t format, std::string* shown) {
-    shown->clear();
-    if ((format & kFormatIndexMask) == kFormatNotHeld)
-        return false;
-    const std::string code = NumberFormatCode(format);
-    if (code.empty()) {
-        *shown = GeneralText(number);
-        return true;
-    }
-    const std::vector<std::string_view> texts = SplitSections(code);
-    // The section of the number's sign: positive (and zero without a third), negative, zero.
-    size_t pick = 0;
-    if (number < 0 && texts.size() >= 2)
-        pick = 1;
-    else if (number == 0 && texts.size() >= 3)
-        pick = 2;
-    Section section;
-    if (!ReadSection(texts[pick], &section))
-        return false;
-    const bool ownSign = pick == 1;
-    double value = ownSign ? -number : number;
-    std::string text;
-    if (section.date) {
-        if (!ShowDate(value, (format & kFormat1904) != 0, section, &text))
-            return false;
-    } else {
-        bool general = false;
-        for (const Piece& piece : section.pieces)
-            general = general || piece.kind == PieceKind::General;
-        if (general) {
-            // "General" or "@" among literals.
-            for (const Piece& piece : section.pieces)
-                text +=
-                    piece.kind == PieceKind::General ? GeneralText(std::fabs(value)) : piece.text;
-        } else if (!ShowNumber(std::fabs(value), section, &text)) {
-            return false;
-        }
-        // One section shows the sign itself, unless the number rounds to nothing it shows.
-        if (!ownSign && value < 0)
-            text.insert(0, "-");
-    }
-    *shown = SheetTextFromUtf8(text);
-    return true;
 }

@@ -34,11 +34,15 @@ enum SHEET_VALUE_TYPE : int {
                            // it), typed or the stored result of a formula
 };
 
+class SheetNumberFormats;
+
 // One cell value of a range.
 struct SheetValue {
     SHEET_VALUE_TYPE type = SHEET_EMPTY;
-    // SHEET_NUMBER, SHEET_DATE: the cell's number format (SheetNumberFormat.h; 0 General).
+    // SHEET_NUMBER, SHEET_DATE: the cell's number format (SheetNumberFormat.h; 0 General), an
+    // index into `formats`, the number formats of the cell's workbook (null for General).
     uint16_t format = 0;
+    std::shared_ptr<const SheetNumberFormats> formats;
     double number = 0; // SHEET_NUMBER, SHEET_BOOL (0 or 1), SHEET_DATE, and as said above
     std::string text;  // SHEET_STRING (8-bit), SHEET_DATE, and as said above
 };

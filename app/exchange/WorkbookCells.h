@@ -73,6 +73,7 @@ struct SheetSharedStrings {
     void AddTooLong(uint64_t characters, ReadBudget& budget);
 };
 
+class SheetNumberFormats;
 struct lxw_workbook;
 struct lxw_worksheet;
 
@@ -91,6 +92,7 @@ struct SheetSource {
     SheetSharedStrings strings;
     std::vector<bool> xfIsDate;       // which cell formats show dates
     std::vector<uint16_t> xfFormat;   // each cell format's number format (SheetNumberFormat.h)
+    std::shared_ptr<const SheetNumberFormats> formats; // the workbook's number formats
     bool date1904 = false;            // date numbers count days from 1904
     bool formulasToRecalculate = false; // the stored results of formulas are not to be used
     long longestText = kMaxSheetCellText; // a longer cell text is given as SHEET_TOO_LONG

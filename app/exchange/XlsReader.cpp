@@ -505,8 +505,10 @@ private:
         value.number = number;
         const bool date = xf < m_source.xfIsDate.size() && m_source.xfIsDate[xf];
         value.type = date ? SHEET_DATE : SHEET_NUMBER;
-        if (xf < m_source.xfFormat.size())
+        if (xf < m_source.xfFormat.size() && m_source.xfFormat[xf] != 0) {
             value.format = uint16_t(m_source.xfFormat[xf] | (m_source.date1904 ? kFormat1904 : 0));
+            value.formats = m_source.formats;
+        }
         if (date)
             value.text = SheetDateText(number, m_source.date1904);
         return value;
@@ -724,6 +726,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
 
     std::map<uint16_t, bool> formatIsDate; // number format id -> shows a date
     std::map<uint16_t, uint16_t> formatIndex; // number format id -> its code's index
+    auto formats = std::make_shared<SheetNumberFormats>(source->budget);
     std::vector<uint16_t> xfFormats;       // each cell format's number format id
     bool sheetFound = false;
     size_t sheetsSeen = 0;
@@ -761,7 +764,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
             std::string code;
             bytes.Text(book->biff8, !book->biff8, *text, &code);
             formatIsDate[id] = IsDateFormatCode(code);
-            formatIndex[id] = NumberFormatIndex(code);
+            formatIndex[id] = formats->Add(code);
             break;
         }
         case kXf:
@@ -828,9 +831,10 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
         source->xfIsDate.push_back(custom != formatIsDate.end() ? custom->second
                                                                 : IsDateFormatId(id));
         const auto code = formatIndex.find(id);
-        source->xfFormat.push_back(
-            code != formatIndex.end() ? code->second : NumberFormatIndex(BuiltInNumberFormat(id)));
+        source->xfFormat.push_back(code != formatIndex.end() ? code->second
+                                                             : formats->AddBuiltIn(id));
     }
+    source->formats = std::move(formats);
     source->xls = std::move(book);
     return source;
 }

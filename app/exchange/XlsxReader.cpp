@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -81,6 +82,23 @@ long ToLong(std::string_view text, long fallback = -1) {
 bool ToDouble(std::string_view text, double* value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+// A cell's number past what a double holds ("1.797693134862316e+308" as some writers round the
+// largest one): infinite, or zero for one too small, so that the cell is refused by name where
+// a text column takes it, not dropped as an empty one.
+bool ToDoubleOutOfRange(std::string_view text, double* value) {
+    double parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc::result_out_of_range || end != text.data() + text.size())
+        return false;
+    const size_t e = text.find_first_of("eE");
+    const bool tiny = e != std::string_view::npos && e + 1 < text.size() && text[e + 1] == '-';
+    const bool negative = !text.empty() && text[0] == '-';
+    *value = tiny ? (negative ? -0.0 : 0.0)
+                  : (negative ? -std::numeric_limits<double>::infinity()
+                              : std::numeric_limits<double>::infinity());
+    return true;
 }
 
 // The folder of a part name ("xl/workbook.xml" -> "xl/").
@@ -910,14 +928,27 @@ struct SharedStringsHandler : XmlSink {
     }
 };
 
-// Which cell formats (xf) show dates, and the number format of each.
+// Which cell formats (xf) show dates, and the number format of each, the codes read into the
+// workbook's table of formats (charged to the read's budget).
 struct StylesHandler : XmlSink {
+    explicit StylesHandler(std::shared_ptr<ReadBudget> budget)
+        : formats(std::make_shared<SheetNumberFormats>(std::move(budget))) {}
     std::map<long, bool> customDate; // numFmtId -> shows a date
     std::map<long, uint16_t> customFormat; // numFmtId -> its code's index
     std::vector<bool> xfIsDate;
     std::vector<uint16_t> xfFormat;
+    std::shared_ptr<SheetNumberFormats> formats;
+    std::string exceeded; // the refusal when the formats pass the budget
     bool inCellXfs = false;
     void Start(std::string_view name) override {
+        try {
+            Read(name);
+        } catch (const ReadBudget::Exceeded& e) {
+            exceeded = e.what();
+            stop = true;
+        }
+    }
+    void Read(std::string_view name) {
         if (name == "cellXfs") {
             inCellXfs = true;
         } else if (name == "numFmt") {
@@ -926,7 +957,7 @@ struct StylesHandler : XmlSink {
                 return;
             }
             customDate[ToLong(Attr("numFmtId"), 0)] = IsDateFormatCode(Attr("formatCode"));
-            customFormat[ToLong(Attr("numFmtId"), 0)] = NumberFormatIndex(Attr("formatCode"));
+            customFormat[ToLong(Attr("numFmtId"), 0)] = formats->Add(Attr("formatCode"));
         } else if (inCellXfs && name == "xf") {
             if (xfIsDate.size() == kMaxCellFormats) {
                 refusal = TooMany(kMaxCellFormats, "cell formats");
@@ -936,9 +967,8 @@ struct StylesHandler : XmlSink {
             const auto known = customDate.find(id);
             xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
             const auto code = customFormat.find(id);
-            xfFormat.push_back(code != customFormat.end()
-                                   ? code->second
-                                   : NumberFormatIndex(BuiltInNumberFormat(id)));
+            xfFormat.push_back(code != customFormat.end() ? code->second
+                                                          : formats->AddBuiltIn(id));
         }
     }
     void End(std::string_view name) override {
@@ -946,6 +976,63 @@ struct StylesHandler : XmlSink {
             inCellXfs = false;
     }
 };
+
+// The serial number of an ISO date and time ("2024-03-15", "2024-03-15T08:30:00.5", a "Z" at
+// the end) in the 1900 or 1904 date system; false for any other text, and for a day no sheet
+// shows (before 1900-03-01 in the 1900 system, whose earlier days the sheets count apart).
+bool IsoDateSerial(std::string_view iso, bool date1904, double* serial) {
+    const auto digits = [&](size_t at, size_t count, int* value) {
+        if (at + count > iso.size())
+            return false;
+        *value = 0;
+        for (size_t k = at; k < at + count; ++k) {
+            if (iso[k] < '0' || iso[k] > '9')
+                return false;
+            *value = *value * 10 + (iso[k] - '0');
+        }
+        return true;
+    };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!digits(0, 4, &year) || iso.size() < 10 || iso[4] != '-' || !digits(5, 2, &month) ||
+        iso[7] != '-' || !digits(8, 2, &day) || month < 1 || month > 12 || day < 1 || day > 31)
+        return false;
+    double fraction = 0;
+    size_t at = 10;
+    if (at < iso.size() && iso[at] == 'T') {
+        if (!digits(11, 2, &hour) || iso.size() < 16 || iso[13] != ':' ||
+            !digits(14, 2, &minute) || hour > 23 || minute > 59)
+            return false;
+        at = 16;
+        if (at < iso.size() && iso[at] == ':') {
+            if (!digits(17, 2, &second) || second > 59)
+                return false;
+            at = 19;
+            if (at < iso.size() && iso[at] == '.') {
+                double scale = 0.1;
+                for (++at; at < iso.size() && iso[at] >= '0' && iso[at] <= '9'; ++at) {
+                    fraction += (iso[at] - '0') * scale;
+                    scale /= 10;
+                }
+            }
+        }
+    }
+    if (at < iso.size() && iso[at] == 'Z')
+        ++at;
+    if (at != iso.size())
+        return false;
+    // Days since 1970-01-01 of the civil date.
+    const int y = year - (month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const long long days = (long long)era * 146097 + doe - 719468;
+    const long long serialDay = days + (date1904 ? 24107 : 25569);
+    if (serialDay < (date1904 ? 0 : 61))
+        return false;
+    *serial = double(serialDay) + (hour * 3600 + minute * 60 + second + fraction) / 86400.0;
+    return true;
+}
 
 // One cell as read, rows and columns from 1.
 struct ReadCell {
@@ -1130,16 +1217,27 @@ struct SheetHandler : XmlSink {
             if (text.size() == 19 && text.compare(10, 9, " 00:00:00") == 0)
                 text.resize(10);
             cell.text = SheetTextFromUtf8(text);
+            // Its serial number in the workbook's date system, shown in the cell's format as
+            // a date cell of a number is.
+            if (IsoDateSerial(v, source->date1904, &cell.number) && style >= 0 &&
+                size_t(style) < source->xfFormat.size() && source->xfFormat[size_t(style)] != 0) {
+                cell.format = uint16_t(source->xfFormat[size_t(style)] |
+                                       (source->date1904 ? kFormat1904 : 0));
+                cell.formats = source->formats;
+            }
         } else if (type == T_ERROR) {
             cell.type = SHEET_ERROR;
             cell.text = SheetTextFromUtf8(v.substr(0, 16));
-        } else if (ToDouble(v, &cell.number)) {
+        } else if (ToDouble(v, &cell.number) || ToDoubleOutOfRange(v, &cell.number)) {
             const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
                               source->xfIsDate[size_t(style)];
             cell.type = date ? SHEET_DATE : SHEET_NUMBER;
-            if (style >= 0 && size_t(style) < source->xfFormat.size())
+            if (style >= 0 && size_t(style) < source->xfFormat.size() &&
+                source->xfFormat[size_t(style)] != 0) {
                 cell.format = uint16_t(source->xfFormat[size_t(style)] |
                                        (source->date1904 ? kFormat1904 : 0));
+                cell.formats = source->formats;
+            }
             if (date)
                 cell.text = SheetDateText(cell.number, source->date1904);
         } else {
@@ -1278,6 +1376,8 @@ public:
                     cell.type = SHEET_VALUE_TYPE(kind & kTypeMask);
                     cell.number = block.number[at];
                     cell.format = block.format[at];
+                    if (cell.format != 0)
+                        cell.formats = source.formats;
                     if (kind & kText)
                         cell.text = m_texts[textAt];
                     return cell;
@@ -1521,10 +1621,12 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
         ParsePart(zip, ResolvePart(folder, rel->target), strings, &reading);
     if (!strings.exceeded.empty())
         throw ReadBudget::Exceeded(strings.exceeded);
-    StylesHandler styles;
+    StylesHandler styles(budget);
     if (const auto* rel = rels.ByType("/styles"))
         ParsePart(zip, ResolvePart(folder, rel->target), styles, &reading,
                   kMaxDescriptionPartBytes);
+    if (!styles.exceeded.empty())
+        throw ReadBudget::Exceeded(styles.exceeded);
 
     auto source = std::make_unique<SheetSource>();
     source->path = path;
@@ -1534,6 +1636,7 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
     source->budget = std::move(budget);
     source->xfIsDate = std::move(styles.xfIsDate);
     source->xfFormat = std::move(styles.xfFormat);
+    source->formats = std::move(styles.formats);
     source->date1904 = book.date1904;
     source->formulasToRecalculate = book.recalculate;
     source->longestText = std::clamp(options.longestText, 0L, kMaxSheetCellText);

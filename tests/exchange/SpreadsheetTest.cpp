@@ -556,7 +556,8 @@ TEST_F(SpreadsheetTest, RowsHandedAfterOpeningAreTheRowsOfTheFile) {
                        "4: 6/22/ 0/0/ 0/0/\n"
                        "5: 0/0/ 0/0/ 2/0/TANK\n");
     EXPECT_EQ(held[2].substr(0, held[2].find(" 0/0/")),
-              "1: 2/0/NAME 2/0/TANK 1/12.5/ 3/1/ 10/0/#N/A 1/2/ 8/0/ 2/0/x\ry 4/0/2024-03-15 08:30:00");
+              "1: 2/0/NAME 2/0/TANK 1/12.5/ 3/1/ 10/0/#N/A 1/2/ 8/0/ 2/0/x\ry "
+              "4/45366.354166666664/2024-03-15 08:30:00");
     // Once open, the rows need no second read of the file.
     ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("rows.xlsx"))));
     Record again;

@@ -47,6 +47,7 @@ lumicade_fuzz_target(wifi_answer LIBS lumicade_comm)
 lumicade_fuzz_target(marquee_info LIBS lumicade_comm)
 lumicade_fuzz_target(tool_replies LIBS lumicade_comm)
 lumicade_fuzz_target(spreadsheet LIBS lumicade_exchange)
+lumicade_fuzz_target(number_formats LIBS lumicade_exchange)
 # The .xls target puts its inputs into compound documents with libgsf.
 pkg_check_modules(FUZZ_GSF REQUIRED IMPORTED_TARGET libgsf-1)
 lumicade_fuzz_target(xls_cells LIBS lumicade_exchange PkgConfig::FUZZ_GSF)

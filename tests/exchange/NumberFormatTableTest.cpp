@@ -1,0 +1,473 @@
+// The text a text column takes from a number or date cell, held to a spreadsheet program's own
+// shown text: every row of data/number-formats.tsv (made by make_format_table.py with
+// LibreOffice) lands exactly as the table says, or is refused naming the cell; a row the table
+// refuses is never taken. Walked through the renderer, and through both workbook roads (.xlsx
+// and .xls, written by format_table_sheets.py). Also: the formats belong to the import that
+// read them, a long code is refused as such, and the renderer never throws.
+#include "ImportedCells.h"
+#include "ReadBudget.h"
+#include "SheetNumberFormat.h"
+#include "Workbook.h"
+#include "WorkbookCells.h"
+#include "CsvText.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const std::string kHere = EXCHANGE_TEST_DIR;
+
+struct TableRow {
+    std::string family, code;
+    double number = 0;
+    int system = 1900;
+    std::string shown; // UTF-8, as the spreadsheet program shows it
+    bool show = false;
+    std::string reason;
+    int line = 0;
+};
+
+std::vector<TableRow> ReadTable() {
+    std::ifstream in(kHere + "data/number-formats.tsv", std::ios::binary);
+    std::vector<TableRow> rows;
+    std::string line;
+    std::getline(in, line); // the header
+    int number = 1;
+    while (std::getline(in, line)) {
+        ++number;
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        if (fields.size() != 7)
+            continue;
+        TableRow row;
+        row.family = fields[0];
+        row.code = fields[1];
+        row.number = std::strtod(fields[2].c_str(), nullptr);
+        row.system = std::stoi(fields[3]);
+        row.shown = fields[4];
+        row.show = fields[5] == "show";
+        row.reason = fields[6];
+        row.line = number;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+const std::vector<TableRow>& Table() {
+    static const std::vector<TableRow> rows = ReadTable();
+    return rows;
+}
+
+// The family a row counts under in the figures: the built-in ids together.
+std::string FamilyOf(const TableRow& row) {
+    return row.family.rfind("builtin-", 0) == 0 ? "builtin" : row.family;
+}
+
+// Checks one outcome against its row: a shown text equal to the table's (in the project's
+// 8-bit text), or a refusal; a row the table refuses refused. Counts into `tally`.
+struct Tally {
+    std::map<std::string, std::pair<long, long>> byFamily; // shown, refused
+    long wrong = 0;
+};
+
+void Judge(const TableRow& row, bool taken, const std::string& text, const std::string& where,
+           Tally& tally) {
+    auto& [shown, refused] = tally.byFamily[FamilyOf(row)];
+    if (!taken) {
+        ++refused;
+        return;
+    }
+    ++shown;
+    std::string expected, missing;
+    const bool inCodePage = CsvLineFromUtf8(row.shown, &expected, &missing);
+    if (row.show && inCodePage && text == expected)
+        return;
+    if (++tally.wrong <= 4000)
+        ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code << "] number "
+                      << row.number << " (" << row.system << ") landed [" << text << "], "
+                      << (row.show ? "the sheet shows [" + row.shown + "]"
+                                   : "the table refuses it: " + row.reason);
+}
+
+std::string Figures(const Tally& tally) {
+    std::ostringstream out;
+    long shown = 0, refused = 0;
+    for (const auto& [family, counts] : tally.byFamily) {
+        out << "  " << family << ": " << counts.first << " shown, " << counts.second
+            << " refused\n";
+        shown += counts.first;
+        refused += counts.second;
+    }
+    out << "  all: " << shown + refused << " rows, " << shown << " shown, " << refused
+        << " refused\n";
+    return out.str();
+}
+
+TEST(NumberFormatTableTest, TheTableIsThere) {
+    ASSERT_GT(Table().size(), 5000u);
+    long show = 0;
+    for (const TableRow& row : Table())
+        show += row.show ? 1 : 0;
+    EXPECT_GT(show, 1000);
+}
+
+TEST(NumberFormatTableTest, EveryRowThroughTheRenderer) {
+    Tally tally;
+    for (const TableRow& row : Table()) {
+        std::string text;
+        const FormatShown outcome =
+            ShowNumberInFormat(row.number, row.code, row.system == 1904, &text);
+        Judge(row, outcome == FormatShown::Shown, text, "renderer", tally);
+    }
+    EXPECT_EQ(tally.wrong, 0);
+    std::cout << "The table through the renderer:\n" << Figures(tally);
+}
+
+class NumberFormatRoadsTest : public ::testing::TestWithParam<int> {};
+
+// Each row in a workbook of each kind, its number in its code: the import takes the cell's
+// text as the table says, or refuses it naming the cell.
+TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
+    const int system = GetParam();
+    QTemporaryDir dir;
+    const std::string xlsx = dir.path().toStdString() + "/table.xlsx";
+    const std::string xls = dir.path().toStdString() + "/table.xls";
+    QProcess tool;
+    tool.start("/usr/bin/python3",
+               {QString::fromStdString(kHere + "format_table_sheets.py"),
+                QString::fromStdString(kHere + "data/number-formats.tsv"),
+                QString::number(system), QString::fromStdString(xlsx),
+                QString::fromStdString(xls)});
+    ASSERT_TRUE(tool.waitForFinished(300000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    std::vector<const TableRow*> rows;
+    for (const TableRow& row : Table())
+        if (row.system == system)
+            rows.push_back(&row);
+    for (const std::string& path : {xlsx, xls}) {
+        WorkbookFiles app;
+        app.CreateDispatch();
+        Workbook book = app.WorkbooksOpen(path);
+        ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+        Tally tally;
+        long seen = 0;
+        book.GetWorksheet(1).ReadRows(
+            1, long(rows.size()), 1, [&](long r, const std::vector<SheetValue>& cells) {
+                ASSERT_LE(size_t(r), rows.size());
+                const TableRow& row = *rows[size_t(r - 1)];
+                // What the writers store otherwise than the row: "general" in another case as
+                // the built-in General, and -0 in an .xls file as 0.
+                const std::string upper = QString::fromStdString(row.code).toUpper().toStdString();
+                if ((upper == "GENERAL" && row.code != "General") ||
+                    (row.number == 0 && std::signbit(row.number) && path == xls)) {
+                    ++seen;
+                    return;
+                }
+                std::string text, reason;
+                const bool taken = TakeSheetCell(cells[0], r, 1, &text, &reason, true);
+                if (!taken && reason.find("A" + std::to_string(r)) == std::string::npos)
+                    ADD_FAILURE() << path << " line " << row.line << ": the refusal names no cell: "
+                                  << reason;
+                Judge(row, taken, text, path, tally);
+                ++seen;
+            });
+        EXPECT_EQ(seen, long(rows.size())) << path;
+        EXPECT_EQ(tally.wrong, 0) << path;
+        std::cout << "The table's " << system << " rows through " << path.substr(path.rfind('.'))
+                  << ":\n"
+                  << Figures(tally);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DateSystems, NumberFormatRoadsTest, ::testing::Values(1900, 1904));
+
+// ---- What the table cannot show: numbers no sheet holds, codes no user writes ----
+
+TEST(NumberFormatTableTest, NothingThrowsOutOfTheRenderer) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double number;
+        std::string code;
+    } cases[] = {
+        {inf, "0"},
+        {-inf, "General"},
+        {nan, "0.00"},
+        {nan, "m/d/yyyy"},
+        {inf, "[h]:mm:ss"},
+        {4.9e-324, "0.00E+00"},
+        {-4.9e-324, "##0.0E+0"},
+        {1e307, "0.00%"},
+        {1.7976931348623157e308, std::string(155, '%')},
+        {1234.5, "0" + std::string(155, '%')},
+        {-9.2233720368547758e18, "0"},
+        {9.2233720368547758e18, "[s]"},
+        {1.7976931348623157e308, "0.00E+00"},
+        {1.7976931348623157e308, "#,##0.00"},
+        {1e300, "0,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,,"},
+        {1e-300, "0." + std::string(200, '0')},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        EXPECT_NO_THROW(ShowNumberInFormat(c.number, c.code, false, &text)) << c.code;
+    }
+    // The cases a spreadsheet shows exactly are shown; the others are refused.
+    std::string text;
+    EXPECT_EQ(ShowNumberInFormat(inf, "0", false, &text), FormatShown::Unknown);
+    EXPECT_EQ(ShowNumberInFormat(nan, "General", false, &text), FormatShown::Unknown);
+    EXPECT_EQ(ShowNumberInFormat(1.7976931348623157e308, "0.00E+00", false, &text),
+              FormatShown::Shown);
+    EXPECT_EQ(text, "1.80E+308");
+}
+
+// A cell whose number no format shows refuses its own row by name, on both roads; the rows
+// around it land.
+TEST(NumberFormatTableTest, AnInfiniteNumberRefusesItsOwnRow) {
+    SheetValue cell;
+    cell.type = SHEET_NUMBER;
+    cell.number = std::numeric_limits<double>::infinity();
+    auto formats = std::make_shared<SheetNumberFormats>(std::make_shared<ReadBudget>());
+    cell.format = formats->Add("0");
+    cell.formats = formats;
+    std::string text, reason;
+    EXPECT_FALSE(TakeSheetCell(cell, 7, 3, &text, &reason, true));
+    EXPECT_NE(reason.find("C7"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("\"0\""), std::string::npos) << reason;
+}
+
+// A code longer than a user can write is refused as such, and a log line quotes only its start;
+// a code is read once per workbook, whatever the cells that use it.
+TEST(NumberFormatTableTest, ALongCodeIsRefusedAsSuchAndQuotedByItsStart) {
+    auto budget = std::make_shared<ReadBudget>();
+    auto formats = std::make_shared<SheetNumberFormats>(budget);
+    const std::string longest(kLongestFormatCode, '0');
+    const std::string longer = std::string(130000, '0');
+    const uint16_t fits = formats->Add(longest);
+    const uint16_t refused = formats->Add(longer);
+    EXPECT_EQ(formats->Add(longer), refused); // read once
+    std::string text;
+    EXPECT_EQ(formats->Show(5, fits, &text), FormatShown::Shown);
+    EXPECT_EQ(text, std::string(kLongestFormatCode - 1, '0') + "5");
+    EXPECT_EQ(formats->Show(5, refused, &text), FormatShown::TooLong);
+    EXPECT_LE(formats->Quoted(refused).size(), kQuotedFormatCode + 3);
+    // What the long code holds is its start: the budget is charged far less than the code.
+    EXPECT_LT(budget->Held(), 20000u);
+
+    SheetValue cell;
+    cell.type = SHEET_NUMBER;
+    cell.number = 5;
+    cell.format = refused;
+    cell.formats = formats;
+    std::string reason;
+    EXPECT_FALSE(TakeSheetCell(cell, 2, 1, &text, &reason, true));
+    EXPECT_NE(reason.find("A2"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("130000"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("255"), std::string::npos) << reason;
+    EXPECT_LT(reason.size(), 400u) << reason;
+}
+
+// The formats of a workbook are its import's: charged to its budget and given back with it; a
+// workbook of more codes than the table holds leaves the next import's formats as they are.
+TEST(NumberFormatTableTest, TheFormatsBelongToTheImportThatReadThem) {
+    auto budget = std::make_shared<ReadBudget>();
+    {
+        SheetNumberFormats full(budget);
+        for (int k = 0; k < 40000; ++k)
+            full.Add("0.00\" kg" + std::to_string(k) + "\"");
+        EXPECT_EQ(full.Add("0.00\" new\""), kFormatNotHeld);
+        EXPECT_GT(budget->Held(), 40000u * 8);
+    }
+    EXPECT_EQ(budget->Held(), 0u);
+    SheetNumberFormats next(std::make_shared<ReadBudget>());
+    const uint16_t kg = next.Add("0.00\" kg\"");
+    EXPECT_EQ(kg, 1u);
+    std::string text;
+    EXPECT_EQ(next.Show(12.5, kg, &text), FormatShown::Shown);
+    EXPECT_EQ(text, "12.50 kg");
+    // A small budget refuses a workbook whose formats pass it.
+    SheetNumberFormats small(std::make_shared<ReadBudget>(4096));
+    EXPECT_THROW(
+        for (int k = 0; k < 1000; ++k) small.Add("0.00\"" + std::to_string(k) + "\""),
+        ReadBudget::Exceeded);
+}
+
+// An .xlsx workbook of many codes read twice: each read has the table of its own, and the
+// formats of the first read make no difference to the second.
+TEST(NumberFormatTableTest, AWorkbookOfManyCodesLeavesTheNextImportAlone) {
+    QTemporaryDir dir;
+    const std::string many = dir.path().toStdString() + "/many.xlsx";
+    const std::string plain = dir.path().toStdString() + "/plain.xlsx";
+    {
+        lxw_workbook* book = workbook_new(many.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (int k = 0; k < 33000; ++k) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format(format, ("0\"" + std::to_string(k) + "\"").c_str());
+            worksheet_write_number(sheet, lxw_row_t(k), 0, k, format);
+        }
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    {
+        lxw_workbook* book = workbook_new(plain.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* kg = workbook_add_format(book);
+        format_set_num_format(kg, "0.00\" kg\"");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format_index(date, 14);
+        worksheet_write_number(sheet, 0, 0, 12.5, kg);
+        worksheet_write_number(sheet, 1, 0, 45366, date);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    const auto texts = [](const std::string& path) {
+        WorkbookFiles app;
+        app.CreateDispatch();
+        Workbook book = app.WorkbooksOpen(path);
+        std::vector<std::string> out;
+        if (!book.IsOpen())
+            return std::vector<std::string>{"refused: " + app.GetOpenError()};
+        book.GetWorksheet(1).ReadRows(1, 2, 1, [&](long r, const std::vector<SheetValue>& cells) {
+            std::string text, reason;
+            out.push_back(TakeSheetCell(cells[0], r, 1, &text, &reason, true) ? text : reason);
+        });
+        return out;
+    };
+    const std::vector<std::string> before = texts(plain);
+    EXPECT_EQ(before, (std::vector<std::string>{"12.50 kg", "3/15/2024"}));
+    texts(many);
+    EXPECT_EQ(texts(plain), before);
+}
+
+// Built-in formats that a workbook names by id alone: the accounting ones shown as their codes
+// show; the East Asian dates and times (whose codes the writer's language decides) refused by
+// name, never shown as General.
+TEST(NumberFormatTableTest, BuiltInIdsWithoutTheirCode) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/builtin.xlsx";
+    const int ids[] = {41, 42, 43, 44, 27, 30, 36, 50, 58, 23, 81};
+    {
+        lxw_workbook* book = workbook_new(path.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (size_t k = 0; k < std::size(ids); ++k) {
+            lxw_format* format = workbook_add_format(book);
+            format_set_num_format_index(format, uint8_t(ids[k]));
+            worksheet_write_number(sheet, lxw_row_t(k), 0, k < 4 ? 1234.5678 : 45366.3541666667,
+                                   format);
+        }
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    WorkbookFiles app;
+    app.CreateDispatch();
+    Workbook book = app.WorkbooksOpen(path);
+    ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+    std::vector<std::string> texts;
+    book.GetWorksheet(1).ReadRows(1, long(std::size(ids)), 1,
+                                  [&](long r, const std::vector<SheetValue>& cells) {
+                                      std::string text, reason;
+                                      texts.push_back(
+                                          TakeSheetCell(cells[0], r, 1, &text, &reason, true)
+                                              ? text
+                                              : reason);
+                                  });
+    ASSERT_EQ(texts.size(), std::size(ids));
+    EXPECT_EQ(texts[0], " 1,235 ");
+    EXPECT_EQ(texts[1], " $1,235 ");
+    EXPECT_EQ(texts[2], " 1,234.57 ");
+    EXPECT_EQ(texts[3], " $1,234.57 ");
+    for (size_t k = 4; k < std::size(ids); ++k) {
+        EXPECT_NE(texts[k].find("A" + std::to_string(k + 1)), std::string::npos) << texts[k];
+        EXPECT_NE(texts[k].find("built-in format " + std::to_string(ids[k])), std::string::npos)
+            << texts[k];
+    }
+}
+
+// ---- The issue's own cases, each a fault once ----
+
+struct Case {
+    const char* name;
+    const char* code;
+    double number;
+    bool date1904;
+    const char* shown; // nullptr: refused
+};
+
+class NumberFormatCaseTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(NumberFormatCaseTest, ShowsOrRefuses) {
+    const Case& c = GetParam();
+    std::string text;
+    const FormatShown outcome = ShowNumberInFormat(c.number, c.code, c.date1904, &text);
+    if (c.shown) {
+        EXPECT_EQ(outcome, FormatShown::Shown) << c.code;
+        EXPECT_EQ(text, c.shown) << c.code;
+    } else {
+        EXPECT_NE(outcome, FormatShown::Shown) << c.code << " showed [" << text << "]";
+    }
+}
+
+const Case kCases[] = {
+    {"LiteralWithoutCodePage", "0 \"\xCE\xA9\"", 1234.5, false, nullptr},
+    {"CurrencyWithoutCodePage", "[$\xE2\x82\xB9-4009]#,##0", 1234.5, false, nullptr},
+    {"PaddingBeforeEuro", "#,##0.00 _\xE2\x82\xAC", 1234.5678, false, nullptr},
+    {"PaddingBeforePound", "0_\xC2\xA3", 5, false, nullptr},
+    {"PaddingBeforeEuroThenBracket", "0_\xE2\x82\xAC_)", 5, false, nullptr},
+    {"PaddingBeforeBracket", "#,##0.00_)", 1234.5678, false, "1,234.57 "},
+    {"FillBeforeDash", "0*\xE2\x80\x93", 5, false, nullptr},
+    {"ConditionNegative", "[<0]\"neg\";0", -1234.57, false, "neg"},
+    {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, "-minus 5"},
+    {"ZeroInPositiveSection", "#,##0_);(#,##0)", 0, false, "0 "},
+    {"NegativeSection", "#,##0_);(#,##0)", -1234567, false, "(1,234,567)"},
+    {"EveryThousand", "#,##0", 1234567, false, "1,234,567"},
+    {"JapaneseLocaleNames", "[$-411]dddd", 45366, false, nullptr},
+    {"JapaneseLocaleDigits", "[$-411]yyyy/m/d", 45366, false, "2024/3/15"},
+    {"SystemDateFormat", "[$-F800]dddd, mmmm dd, yyyy", 45366, false, nullptr},
+    {"GermanNames", "[$-407]dddd, d. mmmm yyyy", 45366, false, nullptr},
+    // Past half a second: one sheet rounds, the other (in some formats) does not.
+    {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, nullptr},
+    {"SecondsBelowHalf", "h:mm:ss", 0.5000040, false, "12:00:00"},
+    {"HundredthsRounded", "hh:mm:ss.00", 0.0000016203703703703704, false, "00:00:00.14"},
+    {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false,
+     "1/2/2000 0:00:00"},
+    // Without its seconds shown, one sheet rounds to the second first, the other does not.
+    {"RoundingUnshownSeconds", "m/d/yyyy h:mm", 36526 + 86399.5 / 86400, false, nullptr},
+    {"UnshownSecondsBelowHalf", "m/d/yyyy h:mm", 36526 + 86399.4 / 86400, false,
+     "1/1/2000 23:59"},
+    {"Weekday1900Day1", "dddd", 1, false, "Sunday"},
+    {"Weekday1900Day60", "dddd", 60, false, "Wednesday"},
+    {"DayBeforeMarch1900", "yyyy-mm-dd", 60, false, nullptr},
+    {"Day60In1904", "yyyy-mm-dd", 60, true, "1904-03-01"},
+    {"SerialZero", "m/d/yyyy", 0, false, nullptr},
+    {"TimeOfSerialZero", "h:mm", 0.5, false, "12:00"},
+    {"LowerCaseAP", "h:mm a/p", 0.25, false, "6:00 a"},
+    {"TextSectionNotForNumbers", "\"x\"@", 1234.5678, false, "1234.5678"},
+    {"GeneralSmall", "General", 1e-10, false, "1E-10"},
+    {"GeneralSmallDigits", "General", -1.5e-12, false, "-1.5E-12"},
+    {"GeneralLarge", "General", 1e21, false, nullptr},
+    {"ExponentOfZero", "#E+0", 0, false, "0E+0"},
+    {"NegativeRoundsToZero", "0.00", -0.001, false, "0.00"},
+    {"NegativeRoundsToZeroWhole", "0", -0.4, false, "0"},
+    {"NegativeShown", "0.00", -0.006, false, "-0.01"},
+    // A half of the 15 digits that the double itself is not: the sheets round it apart.
+    {"HalfOfTheDigitsOnly", "0.00", 1.005, false, nullptr},
+    {"ExactHalf", "0.00", 0.125, false, "0.13"},
+    {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, "1.80E+308"},
+    {"IsoDateSerial", "m/d/yyyy", 45366.3541666667, false, "3/15/2024"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Issue, NumberFormatCaseTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
