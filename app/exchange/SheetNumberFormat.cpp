@@ -684,18 +684,6 @@ const char* const kMonths[12] = {"January",   "February", "March",    "April",
 const char* const kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                               "Thursday", "Friday", "Saturday"};
 
-// The civil date of `days` since 1970-01-01.
-void CivilDate(long long z, int* year, int* month, int* day) {
-    z += 719468;
-    const long long era = (z >= 0 ? z : z - 146096) / 146097;
-    const long long doe = z - era * 146097;
-    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const long long mp = (5 * doy + 2) / 153;
-    *day = int(doy - (153 * mp + 2) / 5 + 1);
-    *month = int(mp < 10 ? mp + 3 : mp - 9);
-    *year = int(yoe + era * 400 + (*month <= 2));
-}
 
 // Whether the date piece at `k` is minutes: after hours, or before seconds.
 bool IsMinute(const std::vector<Piece>& p, size_t k) {
@@ -865,6 +853,18 @@ uint64_t SectionBytes(const Section& s) {
 }
 
 } // namespace
+
+void CivilDate(long long z, int* year, int* month, int* day) {
+    z += 719468;
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long doe = z - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    *day = int(doy - (153 * mp + 2) / 5 + 1);
+    *month = int(mp < 10 ? mp + 3 : mp - 9);
+    *year = int(yoe + era * 400 + (*month <= 2));
+}
 
 // A code read: its sections for numbers (a text section left out), or why it is not read.
 struct SheetNumberFormats::Format {
@@ -1113,15 +1113,7 @@ uint16_t SheetNumberFormats::Add(std::string_view code) {
         return found->second;
     if (m_formats.size() >= kFormatNotHeld)
         return kFormatNotHeld;
-    std::unique_ptr<Format> format = ReadFormat(code);
-    const uint64_t bytes = format->Bytes() + 2 * key.capacity() + 64;
-    if (m_budget)
-        m_budget->Charge(bytes, "the number formats of the workbook");
-    m_charged += bytes;
-    const uint16_t index = uint16_t(m_formats.size());
-    m_formats.push_back(std::move(format));
-    m_byCode.emplace(key, index);
-    return index;
+    return Hold(key, ReadFormat(code));
 }
 
 uint16_t SheetNumberFormats::AddBuiltIn(long id) {
@@ -1136,13 +1128,17 @@ uint16_t SheetNumberFormats::AddBuiltIn(long id) {
         return kFormatNotHeld;
     auto format = std::make_unique<Format>();
     format->builtIn = id;
+    return Hold(key, std::move(format));
+}
+
+uint16_t SheetNumberFormats::Hold(std::string key, std::unique_ptr<Format> format) {
     const uint64_t bytes = format->Bytes() + 2 * key.capacity() + 64;
     if (m_budget)
         m_budget->Charge(bytes, "the number formats of the workbook");
     m_charged += bytes;
     const uint16_t index = uint16_t(m_formats.size());
     m_formats.push_back(std::move(format));
-    m_byCode.emplace(key, index);
+    m_byCode.emplace(std::move(key), index);
     return index;
 }
 

@@ -71,11 +71,17 @@ public:
     struct Format;
 
 private:
+    // Holds `format` under `key`, charged to the budget, and gives its index.
+    uint16_t Hold(std::string key, std::unique_ptr<Format> format);
+
     std::shared_ptr<ReadBudget> m_budget;
     uint64_t m_charged = 0;
     std::vector<std::unique_ptr<const Format>> m_formats; // index 0: General
     std::unordered_map<std::string, uint16_t> m_byCode;
 };
+
+// The civil (proleptic Gregorian) date of the day `days` after 1970-01-01.
+void CivilDate(long long days, int* year, int* month, int* day);
 
 // The text a spreadsheet shows for `number` in one format code, read on the spot (no budget):
 // for tests and the fuzz target. `date1904`: the dates count from 1904.

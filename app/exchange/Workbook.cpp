@@ -9,6 +9,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
+#include "SheetNumberFormat.h"
 
 #include <cerrno>
 #include <xlsxwriter.h>
@@ -202,16 +203,8 @@ std::string SheetDateText(double serial, bool date1904) {
     int year = 1900, month = 2, day = 29; // the day the 1900 system counts and the calendar has not
     if (date1904 || days != 60) {
         // Days since 1970-01-01, then the civil date of that day.
-        long long z = date1904 ? days - 24107 : days - (days < 60 ? 25568 : 25569);
-        z += 719468;
-        const long long era = (z >= 0 ? z : z - 146096) / 146097;
-        const long long doe = z - era * 146097;
-        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const long long mp = (5 * doy + 2) / 153;
-        day = int(doy - (153 * mp + 2) / 5 + 1);
-        month = int(mp < 10 ? mp + 3 : mp - 9);
-        year = int(yoe + era * 400 + (month <= 2));
+        CivilDate(date1904 ? days - 24107 : days - (days < 60 ? 25568 : 25569), &year, &month,
+                  &day);
     }
     if (seconds == 0)
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
