@@ -23,6 +23,14 @@
 
 namespace {
 
+// Qt keeps the description of a value type from the first library that uses the type, and
+// hands every later library that description. A plug-in's description goes when the plug-in
+// is unloaded: had a plug-in been the first to set a list cell's alignment (stored as
+// Qt::Alignment), the next dialog to set one after the program unloaded that plug-in (the same
+// plug-in loaded again, or another) read freed memory and crashed. The toolbox stays loaded as
+// long as the program, so it describes the types of the plug-ins' dialogs as it is loaded.
+[[maybe_unused]] const int kAlignmentType = qRegisterMetaType<Qt::Alignment>();
+
 // Room around a cell's or a header's text.
 constexpr int kCellPadding = 16;
 

@@ -34,7 +34,7 @@ plchost_fixture(FixRebuild FIXTURE_NAME="Fixture Rebuild - Rev A" FIXTURE_MFG=63
     FIXTURE_MODEL=1 FIXTURE_MANUFACTURER="Fixture Rebuild" FIXTURE_DRIVER="RebuildFix"
     FIXTURE_REBUILD)
 target_compile_definitions(test_plchost PRIVATE PLCHOST_FIXTURE_DIR="${PLCHOST_FIXTURE_DIR}/")
-foreach(real Dogwood Willow Cypress Hazel Maple Pine Quince Aspen Ginkgo)
+foreach(real Dogwood Willow Cypress Hazel Maple Oak Pine Quince Aspen Ginkgo)
     if(TARGET ${real})
         add_dependencies(test_plchost ${real})
     endif()
