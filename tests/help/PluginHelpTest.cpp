@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -118,31 +119,65 @@ TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
     EXPECT_GE(helped, 19);
 }
 
-// What a plug-in's settings page names in bold is what its settings dialog shows: a field, a
-// group, a button, a heading of its list or a choice of its lists. No page names a field the
-// dialog does not have (the serial settings once named Data Bits, which the dialog lacks; the
-// Ethernet one named its details window's titles for buttons).
+// The captions of the window that clicking `button` opens, modal or not (a PLC's details
+// window), which is then closed; none where the click opens no window of its own.
+QStringList CaptionsOfTheWindowItOpens(QDialog* dialog, QPushButton* button)
+{
+    QStringList captions;
+    QObject whileClicked;
+    QTimer::singleShot(0, &whileClicked, [&] {
+        auto* opened = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!opened || opened == dialog)
+            return;
+        captions << Captions(opened);
+        opened->reject();
+    });
+    button->click();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* opened = qobject_cast<QDialog*>(window);
+        if (opened && opened != dialog && opened->isVisible()) {
+            captions << Captions(opened);
+            opened->reject();
+        }
+    }
+    DeleteClosedWindows();
+    return captions;
+}
+
+// What a plug-in's settings page names in bold is what its settings dialog shows (a field, a
+// group, a button, a heading of its list or a choice of its lists) or what the PLC details
+// window its Add button opens shows, which the page describes with it. No page names a field
+// the windows do not have (the serial settings once named Data Bits, which the dialog lacks;
+// the Ethernet one named its details window's titles for buttons; the redundant pair's named
+// the details window's fields by other names).
 TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
 {
     static const QRegularExpression bold(R"(\*\*(.+?)\*\*)");
-    for (const char* name : {"Ginkgo", "Holly"}) {
+    const QFileInfoList files =
+        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 20);
+    int checked = 0;
+    for (const QFileInfo& file : files) {
+        const std::string name = file.completeBaseName().toStdString();
         SCOPED_TRACE(name);
-        QFile page(LUMICADE_HELP_SOURCES "/pages/plugins/plugin-" + QString(name).toLower() +
-                   "-settings.md");
+        QFile page(LUMICADE_HELP_SOURCES "/pages/plugins/plugin-" +
+                   QString::fromStdString(name).toLower() + "-settings.md");
         ASSERT_TRUE(page.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(page.readAll());
         LoadedPlugin plugin(name);
         ASSERT_TRUE(plugin.Loaded()) << dlerror();
         auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
-        if (!launch)
-            continue;
+        ASSERT_TRUE(launch);
         LoadDefaultSet(plugin);
-        const std::string path = PrivateTempFolder() + "names-" + std::string(name) + ".atr";
+        const std::string path = PrivateTempFolder() + "names-" + name + ".atr";
         std::remove(path.c_str());
         ScriptedPrompter prompts;
         DriveModal([&] { launch(path.c_str()); },
                    [&](QDialog* dialog) {
-                       const QStringList captions = Captions(dialog);
+                       QStringList captions = Captions(dialog);
+                       for (const char* opener : {"Add / Edit", "Add", "Define"})
+                           if (QPushButton* button = ButtonCalled(dialog, opener))
+                               captions << CaptionsOfTheWindowItOpens(dialog, button);
                        for (auto it = bold.globalMatch(text); it.hasNext();) {
                            const QString named = Plain(it.next().captured(1));
                            const bool shown = std::any_of(
@@ -152,7 +187,9 @@ TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
                            EXPECT_TRUE(shown) << "the page names " << named.toStdString()
                                               << ", which the dialog does not show";
                        }
+                       ++checked;
                        dialog->reject();
                    });
     }
+    EXPECT_EQ(checked, files.size());
 }
