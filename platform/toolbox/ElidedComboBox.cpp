@@ -80,8 +80,11 @@ public:
     QString ShownText() const {
         if (hasFocus() && m_editing)
             return text();
+        // QLineEdit keeps a pixel after its text for the cursor: a text that fills the whole
+        // width it scrolls to the cursor at its end, its first letter cut. Such a text is
+        // shortened, so that what shows is a name whole from its start or one with "…".
         return Shortened(text(), ItemTexts(qobject_cast<const QComboBox*>(parentWidget())),
-                         fontMetrics(), TextRect().width());
+                         fontMetrics(), TextRect().width() - 1);
     }
 
 protected:
