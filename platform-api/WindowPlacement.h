@@ -44,6 +44,10 @@ TOOLBOX_API QRegion ControlsOnScreen(const QWidget* window);
 // it and no other text between), with those values, in screen coordinates (a label's text, not
 // the room its layout gives it).
 TOOLBOX_API QRegion FieldsOnScreen(const QWidget* window);
+// Every text a window shows in its own labels and as the titles of its groups, in screen
+// coordinates (a label's text, not the room its layout gives it): its help leaves them readable
+// where it can, and never cuts one at the window's edge.
+TOOLBOX_API QRegion TextsOnScreen(const QWidget* window);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left
 // corner kept where the frame is larger than the room).
 TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRect& room);

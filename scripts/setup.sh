@@ -90,6 +90,11 @@ case "$mode" in
         QT_SCALE_FACTOR=1.25 LUMICADE_ROAD_SHOTS="$shots/road-1024x768" LUMICADE_LOOK_PLATFORM=xcb \
             ctest --no-tests=error --output-on-failure -R "${look_checks}EveryPlugins" \
             | tee -a "$log" || rc=$?
+        # The windows of the main roads on a wide, low screen: 1920x1080 at scale 1.5 (1280x720).
+        start_x_session 1920x1080
+        QT_SCALE_FACTOR=1.5 LUMICADE_ROAD_SHOTS="$shots/road-1920x1080" LUMICADE_LOOK_PLATFORM=xcb \
+            ctest --no-tests=error --output-on-failure -R "${look_checks}EachWindowOfTheMainRoads" \
+            | tee -a "$log" || rc=$?
         # Then all of them in a dark style of larger controls (Adwaita-Dark) at scale 1.25 on a
         # screen of 1280x800: the windows are largest for the screen there.
         start_x_session 1280x800

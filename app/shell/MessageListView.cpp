@@ -186,12 +186,16 @@ void MessageListView::ApplyColumnWidths(bool measure) {
         }
         fitted.push_back(c);
     }
+    // The columns of free text (the active and inactive texts) take what room the others leave;
+    // the others show what they hold whole.
+    const auto isText = [this](int c) { return m_kind == 1 ? c == 1 : (c == 2 || c == 3); };
     // The headings go first: each column is as wide as its heading on one line and what it
     // holds. Where that is wider than the list, the headings may take two lines (the header
-    // grows a line), and where what the columns hold is still too wide, it is cut, the widest
-    // first (to one cap), never below the heading: a cut cell ends in "…" and shows its whole
-    // text as its tool tip. Only where the headings on two lines are wider than the list are
-    // they cut, the widest first, down to their least.
+    // grows a line), and the texts are cut, the longest first (to one cap), never below their
+    // heading. Only where the other columns leave the texts no room for their headings are
+    // the others cut too, the widest first, and only where the headings on two lines are wider
+    // than the list are they cut, the widest first, down to their least. A cut cell ends in
+    // "…" and shows its whole text as its tool tip.
     auto sum = [&fitted](const std::function<int(size_t)>& width) {
         long long total = 0;
         for (int c : fitted)
@@ -201,6 +205,12 @@ void MessageListView::ApplyColumnWidths(bool measure) {
     int widest = 0;
     for (int c : fitted)
         widest = std::max({widest, oneLine[static_cast<size_t>(c)], holds[static_cast<size_t>(c)]});
+    const auto textsCut = [&](int cap) {
+        return [&, cap](size_t i) {
+            return std::max(twoLines[i], isText(static_cast<int>(i)) ? std::min(holds[i], cap)
+                                                                    : holds[i]);
+        };
+    };
     const auto holdingsCut = [&](int cap) {
         return [&, cap](size_t i) { return std::max(twoLines[i], std::min(holds[i], cap)); };
     };
@@ -211,8 +221,10 @@ void MessageListView::ApplyColumnWidths(bool measure) {
     std::function<int(size_t)> width = [&](size_t i) { return std::max(oneLine[i], holds[i]); };
     if (sum(width) > room) {
         lines = 2;
-        width = holdingsCut(
-            LargestCapWithin(room, widest, [&](int k) { return sum(holdingsCut(k)); }));
+        width = textsCut(LargestCapWithin(room, widest, [&](int k) { return sum(textsCut(k)); }));
+        if (sum(width) > room)
+            width = holdingsCut(
+                LargestCapWithin(room, widest, [&](int k) { return sum(holdingsCut(k)); }));
         if (sum(width) > room)
             width = headingsCut(
                 LargestCapWithin(room, widest, [&](int k) { return sum(headingsCut(k)); }));
@@ -245,14 +257,28 @@ void MessageListView::ApplyColumnWidths(bool measure) {
                     ? 2
                     : 1;
     }
+    // What room is left goes to the texts, a cut one first (not to the last column, which may
+    // hold a short name under a long heading).
+    std::vector<int> texts;
+    for (int c : fitted)
+        if (isText(c))
+            texts.push_back(c);
+    std::stable_sort(texts.begin(), texts.end(), [&](int a, int b) {
+        const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+        return holds[i] - given[i] > holds[j] - given[j];
+    });
+    if (!texts.empty())
+        given[static_cast<size_t>(texts.front())] += static_cast<int>(
+            std::max(0LL, room - sum([&](size_t i) { return given[i]; })));
     for (int c : fitted)
         setColumnWidth(c, given[static_cast<size_t>(c)]);
     if (m_header->SetLines(lines))
         emit HeaderHeightChanged();
     m_leastColumnsWidth =
         static_cast<int>(viewport()->width() - room + sum([&](size_t i) { return least[i]; }));
-    // The last column takes what room is left, so no empty band shows at the right.
-    horizontalHeader()->setStretchLastSection(true);
+    // Where no text column is fitted (the user has set their widths), the last column takes
+    // what room is left, so no empty band shows at the right.
+    horizontalHeader()->setStretchLastSection(texts.empty());
     m_applyingWidths = false;
 }
 

@@ -194,8 +194,10 @@ private:
     }
 
     void Reconsider(QEvent::Type type, bool byProgram) {
-        if (m_checkFrame && m_window->testAttribute(Qt::WA_Mapped)) {
-            if (!FrameTold())
+        // The window manager may frame the window without moving it (its contents stand where
+        // they were put): no event tells that, so from its show on the frame is looked for.
+        if (m_checkFrame) {
+            if (!m_window->testAttribute(Qt::WA_Mapped) || !FrameTold())
                 WaitForFrame();
             else if (CheckFrame())
                 return;
@@ -425,18 +427,37 @@ std::vector<QRect> ListsOnScreen(const QWidget* window) {
     return lists;
 }
 
-// Where a label's text lies on the screen: a label is often laid out far wider than its text.
-// The whole label for rich text, wrapped text and pictures.
+// Where a label's text lies on the screen: a label is often laid out far wider (and a wrapped
+// one higher) than its text. The whole label for rich text and pictures.
 QRect TextOnScreen(const QLabel* label) {
     const QRect whole(label->mapToGlobal(QPoint(0, 0)), label->size());
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
-    if (rich || label->wordWrap() || !label->pixmap().isNull())
+    if (rich || !label->pixmap().isNull())
         return whole;
-    const QRect text = label->fontMetrics().boundingRect(
-        label->contentsRect(), static_cast<int>(label->alignment()) | Qt::TextShowMnemonic,
-        label->text());
+    // The flags the label draws its plain text with.
+    const int flags = static_cast<int>(label->alignment()) | Qt::TextShowMnemonic |
+                      (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect text =
+        label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
     return QRect(label->mapToGlobal(text.topLeft()), text.size()).intersected(whole);
+}
+
+// Where a group box's title lies on the screen.
+QRect TitleOnScreen(const QGroupBox* group) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.textAlignment = group->alignment();
+    option.lineWidth = 1;
+    if (group->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QRect title =
+        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    return title.isValid() ? QRect(group->mapToGlobal(title.topLeft()), title.size()) : QRect();
 }
 
 } // namespace
@@ -515,22 +536,22 @@ QRegion FieldsOnScreen(const QWidget* window) {
         });
         if (!holdsFields)
             continue;
-        QStyleOptionGroupBox option;
-        option.initFrom(group);
-        option.text = group->title();
-        option.textAlignment = group->alignment();
-        option.lineWidth = 1;
-        if (group->isFlat())
-            option.features |= QStyleOptionFrame::Flat;
-        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        if (group->isCheckable())
-            option.subControls |= QStyle::SC_GroupBoxCheckBox;
-        const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
-                                                           QStyle::SC_GroupBoxLabel, group);
-        if (title.isValid())
-            fields += QRect(group->mapToGlobal(title.topLeft()), title.size());
+        fields += TitleOnScreen(group);
     }
     return fields;
+}
+
+QRegion TextsOnScreen(const QWidget* window) {
+    QRegion texts;
+    if (!window)
+        return texts;
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        if (label->window() == window && label->isVisible() && !label->text().trimmed().isEmpty())
+            texts += TextOnScreen(label);
+    for (const QGroupBox* group : window->findChildren<QGroupBox*>())
+        if (group->window() == window && group->isVisible() && !group->title().trimmed().isEmpty())
+            texts += TitleOnScreen(group);
+    return texts;
 }
 
 constexpr const char* kPlacedProperty = "lumicadePlaced";
@@ -789,7 +810,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     }
     const QRect aboutFrame = FrameOf(about->window());
     const QSize frame = FrameAdds(window, about);
-    const QSize size = ClientSize(window) + frame;
+    QSize size = ClientSize(window) + frame;
     std::vector<QWidget*> earlier;
     const QRegion spared = Spared(window, about, spare, earlier);
     // The buttons of the earlier windows of the chain (the OK and Cancel of the window the
@@ -806,6 +827,11 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
     const QRect room = RoomOf(about, aboutFrame.center());
+    // A resizable window is no larger than the room, its frame counted (placed again once the
+    // window manager has told a frame larger than the one it was placed with, it would
+    // otherwise keep its height and reach below the screen).
+    if (least != size && room.isValid())
+        size = size.boundedTo(room.size()).expandedTo(least);
     // Where the room has a place clear of the whole of the earlier windows of the chain (their
     // buttons too), the window goes there; else it spares what they were about. A place that
     // covers about's window is taken only where that window cannot make way.
@@ -877,7 +903,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         MoveOpenerClear(placed, opener, about->window(), room, 8);
     QPoint inset;
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
-        if (placed.size() != size)
+        if (placed.size() - frame != window->size())
             window->resize(placed.size() - frame);
         window->move(placed.topLeft());
         inset = window->geometry().topLeft() - FrameOf(window).topLeft();
@@ -952,12 +978,16 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
     // What lies behind the window is out of sight already.
     if (top)
         openers -= FrameOf(top);
-    // Clear of the window's lists, fields (with their labels) and buttons and of its openers'
-    // buttons, made smaller if it must; where there is no room for that, over the foot of its
-    // lists, then over its lists (hiding the least of them); then clear of the window's own fields and buttons, over its openers
-    // (hiding the least of their buttons); then clear of the buttons of both, then of the
-    // window's buttons, then of its closing row, hiding the least of its fields.
+    // Clear of the window's lists, fields (with their labels), other texts (its notes, warnings
+    // and headings) and buttons and of its openers' buttons, made smaller if it must; where
+    // there is no room for that, over the foot of its lists, then over its lists (hiding the
+    // least of them); then the same over its other texts (hiding the least of them); then clear
+    // of the window's own fields and buttons, over its openers (hiding the least of their
+    // buttons); then clear of the buttons of both, then of the window's buttons, then of its
+    // closing row, hiding the least of its fields.
     const QRegion fields = top ? FieldsOnScreen(top) : QRegion();
+    const QRegion texts = top ? TextsOnScreen(top) - fields : QRegion();
+    const QRegion readable = fields + texts;
     // A list's heading and first rows stay readable where the help must go over it: it then
     // takes the foot of the list.
     QRegion lists, listHeads;
@@ -968,9 +998,12 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
     PlaceBesideClearOf(
-        window, about, lists + fields + all + openers, nullptr,
-        {{listHeads + fields + all + openers, lists, false},
-         {fields + all + openers, lists},
+        window, about, lists + readable + all + openers, nullptr,
+        {{listHeads + readable + all + openers, lists, false},
+         {readable + all + openers, lists},
+         {lists + fields + all + openers, texts},
+         {listHeads + fields + all + openers, lists + texts, false},
+         {fields + all + openers, lists + texts},
          {fields + all, openers},
          {all + openers, fields},
          {all, fields},
@@ -1009,7 +1042,7 @@ QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
                      const QRect& room, int gap, const InSight& inSight) {
     const QRect placed(BesidePosition(about, size, room, gap, inSight), size);
     const QRect keepClear = inSight.opener.boundingRect();
-    if (inSight.opener.isEmpty() || !placed.intersects(keepClear))
+    if (inSight.opener.isEmpty() || !inSight.opener.intersects(placed))
         return placed;
     // The parts of the room below, above, right and left of the opener; where the opener is
     // made of several parts (the buttons of a window), the room between them too.
@@ -1029,18 +1062,30 @@ QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
     const QSize bounded = size.boundedTo(room.size()).expandedTo(least);
     QRect best = bounded == size ? placed
                                  : QRect(BesidePosition(about, bounded, room, gap, inSight), bounded);
-    long long bestArea = -1;
+    // Of the parts, the one where the window hides the least of the spare, then of the
+    // controls, then the largest.
+    using Score = std::tuple<long long, long long, long long>;
+    std::optional<Score> bestScore;
     for (const QRect& part : parts) {
         if (!part.isValid())
             continue;
         const QSize fitted = size.boundedTo(part.size());
         if (fitted.width() < least.width() || fitted.height() < least.height())
             continue;
-        const long long area = static_cast<long long>(fitted.width()) * fitted.height();
-        if (area > bestArea) {
-            bestArea = area;
-            best = QRect(BesidePosition(about, fitted, part, gap, rest), fitted);
+        const QRect at(BesidePosition(about, fitted, part, gap, rest), fitted);
+        const Score score(HiddenArea(inSight.spare, at), HiddenArea(inSight.controls, at),
+                          -Area(at));
+        if (!bestScore || score < *bestScore) {
+            bestScore = score;
+            best = at;
         }
+    }
+    // Where no part has room with `gap` pixels to spare, the window at its least size where it
+    // hides none of the opener, if the room has such a place.
+    if (!bestScore && least != size) {
+        const QRect small(BesidePosition(about, least, room, gap, inSight), least);
+        if (room.contains(small) && !inSight.opener.intersects(small))
+            return small;
     }
     return best;
 }

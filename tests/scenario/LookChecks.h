@@ -48,11 +48,18 @@ inline QRect OnScreen(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
 
-// The help of `window`, open: it shows beside the window, not modal, clear of the window's
-// fields and the labels that name them, and of every button of the window and of its opener's
-// window `openerWindow`. Saved as PREFIX-name.png.
+// What of a window its help must leave readable besides its fields and their labels.
+enum class Texts {
+    All,      // every text of the window: its notes, warnings, headings and group titles
+    AsItCan,  // those where the screen leaves a place clear of them (a window that fills it)
+};
+
+// The help of `window`, open: it shows beside the window, not modal, its frame on the screen,
+// clear of the window's fields and the labels that name them (and of its other texts, `texts`),
+// and of every button of the window and of its opener's window `openerWindow`. Saved as
+// PREFIX-name.png.
 inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
-                                 const QWidget* openerWindow) {
+                                 const QWidget* openerWindow, Texts texts = Texts::All) {
     QWidget* help = nullptr;
     EXPECT_TRUE(QTest::qWaitFor(
         [&help] {
@@ -66,15 +73,23 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
     Shot(name);
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
     const QRect frame = help->frameGeometry();
-    // The fields of the window it explains stay readable, with the labels that name them, where
-    // the screen holds at least 1024x640 at its scale (1280x800 at 1.25, 1024x768 at 1); on a
-    // smaller one the fields it covers are listed.
+    // Its frame, borders and all, is on the screen.
+    const QRect room = help->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(frame))
+        << "the help's frame (" << frame.x() << ", " << frame.y() << ", " << frame.width() << "x"
+        << frame.height() << ") leaves the screen (" << room.width() << "x" << room.height() << ")";
+    // The fields of the window it explains stay readable, with the labels that name them, and
+    // every text of the window (a note, a warning, the title of a group), where the screen
+    // holds at least 1024x640 at its scale (1280x800 at 1.25, 1024x768 at 1); on a smaller one
+    // those it covers are listed.
     const QSize screen = QGuiApplication::primaryScreen()->size();
     const bool large = screen.width() >= 1024 && screen.height() >= 640;
-    for (const QRect& field : FieldsOnScreen(window)) {
+    const QRegion readable =
+        FieldsOnScreen(window) + (texts == Texts::All ? TextsOnScreen(window) : QRegion());
+    for (const QRect& field : readable) {
         if (!frame.intersects(field))
             continue;
-        const std::string where = "over a field or label of " +
+        const std::string where = "over a field or text of " +
                                   window->windowTitle().toStdString() + " at (" +
                                   std::to_string(field.x()) + ", " + std::to_string(field.y()) +
                                   ", " + std::to_string(field.width()) + "x" +
@@ -99,13 +114,13 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
 
 // The help window F1 opens over `window` (ExpectHelpBeside), then closed.
 inline void HelpBeside(QWidget* window, const QString& name,
-                       const QWidget* openerWindow = nullptr) {
+                       const QWidget* openerWindow = nullptr, Texts texts = Texts::All) {
     SCOPED_TRACE(name.toStdString());
     window->raise();
     window->activateWindow();
     static_cast<void>(QTest::qWaitForWindowActive(window));
     QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
-    if (QWidget* help = ExpectHelpBeside(window, name, openerWindow))
+    if (QWidget* help = ExpectHelpBeside(window, name, openerWindow, texts))
         help->close();
 }
 

@@ -1,10 +1,12 @@
 // The windows of the main roads in a real window session, for a person to look at: the start
 // dialog (with two long serial port names), the main window with a project, the
-// message sheet with its preview, the Tag Database and its help, Add New Tag Details before and
-// after Expression is chosen, the expression editor and Add New Tag, Select PLC with a plug-in's
-// settings dialog, its help and its Add PLC Details, and Write Program To Marquee. With
-// LUMICADE_ROAD_SHOTS=PREFIX (and a display) each is saved as PREFIX-NAME.png, and each window
-// is checked to leave its opener and its owner's buttons in sight; skipped otherwise.
+// message sheet with its help and its preview, the Tag Database and its help, Add New Tag
+// Details before and after Expression is chosen, the expression editor with its help and Add
+// New Tag, Select PLC with a plug-in's settings dialog, its help and its Add PLC Details, and
+// Write Program To Marquee with its help. With LUMICADE_ROAD_SHOTS=PREFIX (and a display) each
+// is saved as PREFIX-NAME.png, and each window is checked to leave its opener and its owner's
+// buttons in sight, each help to leave the fields and texts of its window readable; skipped
+// otherwise.
 #include "LookChecks.h"
 #include "ProgramJourney.h"
 
@@ -139,8 +141,10 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
             start->frameGeometry()))
             << "the start dialog fits the screen";
-        // Its help goes beside it, made smaller rather than over its fields.
-        HelpBeside(const_cast<StartDialog*>(start), "start-help");
+        // Its help goes beside it, made smaller rather than over its fields. At scale 1.25 the
+        // dialog fills the screen, and no place of the help's least size misses all its texts
+        // (its headings, the maker's address): it hides the least of them it can.
+        HelpBeside(const_cast<StartDialog*>(start), "start-help", nullptr, Texts::AsItCan);
         NewOfflineProject(script, "Roads", "Dogwood");
     });
     StartProgram(p, "ShowRoadWindows");
@@ -164,6 +168,10 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     ASSERT_NE(sheet, nullptr);
     TextEditor(sheet);
     Shot("sheet");
+    // Its help (from its Help button) leaves the message and its settings readable.
+    QTest::mouseClick(Child<QPushButton>(sheet, "IDHELP"), Qt::LeftButton);
+    if (QWidget* help = ExpectHelpBeside(sheet, "sheet-help", p.frame))
+        help->close();
     auto* previewButton = Child<QPushButton>(sheet, "IDC_PREVIEW");
     QTest::mouseClick(previewButton, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessagePreviewDialog") != nullptr; }, 5000));
@@ -210,6 +218,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         auto* define = Child<QPushButton>(details, "m_DefineExpression");
         WhenShown(ModalAbove(nullptr), [details, define](QWidget* expression) {
             Shot("expression");
+            HelpBeside(expression, "expression-help", details);
             ExpectClearOf(expression, details, define, "expression editor",
                           Spares::ButtonsOnALargeScreen);
             auto* addNewTag = Child<QPushButton>(expression, "2042");
@@ -268,6 +277,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     // File > Transfer to Marquee: the write dialog.
     script.When<UploadProgressDlg>("Write Program To Marquee", [](UploadProgressDlg* d) {
         Shot("write");
+        HelpBeside(d, "write-help", d->parentWidget());
         Click(d, "m_btnCancel");
     });
     p.frame->UpdateCommandUI();

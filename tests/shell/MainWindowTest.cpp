@@ -851,22 +851,36 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
             QHeaderView* header = list->horizontalHeader();
             EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
             ExpectHeadingsWhole(header);
-            // What the columns hold: whole, or where the list is too narrow, the widest cut first:
-            // no cut column is narrower than what a whole one holds.
+            // What the columns hold: whole, or where the list is too narrow, the texts cut (the
+            // longest first): the other columns show what they hold whole. The room left goes
+            // to the texts: no other column is wider than what it holds and its heading on one
+            // line need.
             auto* view = static_cast<QAbstractItemView*>(list);
-            int narrowestCut = INT_MAX, widestWhole = 0;
+            const auto* headings = static_cast<const MessageListHeader*>(header);
+            const std::vector<int> texts = list == messages ? std::vector<int>{2, 3}
+                                                            : std::vector<int>{1};
+            int narrowestCut = INT_MAX;
             for (int col = 0; col < header->count(); ++col) {
                 if (header->isSectionHidden(col))
                     continue;
+                SCOPED_TRACE(header->model()->headerData(col, Qt::Horizontal).toString().toStdString());
                 const int holds = view->sizeHintForColumn(col);
-                if (header->sectionSize(col) >= holds)
-                    widestWhole = std::max(widestWhole, holds);
-                else
+                const bool text = std::find(texts.begin(), texts.end(), col) != texts.end();
+                if (header->sectionSize(col) < holds)
                     narrowestCut = std::min(narrowestCut, header->sectionSize(col));
+                if (text)
+                    continue;
+                EXPECT_GE(header->sectionSize(col), holds) << "cut while the texts could give room";
+                const QString heading = header->model()->headerData(col, Qt::Horizontal).toString();
+                // (A few pixels more for a column of fixed words, which has room for the widest
+                // of them with a margin of its own.)
+                EXPECT_LE(header->sectionSize(col),
+                          std::max(holds, headings->WholeWidth(heading, true, 1)) + 8)
+                    << "wider than it needs while the texts take the room left";
             }
-            if (c.messagesWhole || list == powerUp)
+            if (c.messagesWhole || list == powerUp) {
                 EXPECT_EQ(narrowestCut, INT_MAX) << "what a column holds is cut";
-            EXPECT_GE(narrowestCut, widestWhole) << "a narrower column is cut first";
+            }
         }
         // Message 3's active text is the longest; message 5's the shortest. A cut cell's tool
         // tip gives its whole text, a whole cell has none.

@@ -229,6 +229,87 @@ TEST(WindowPlacement, AWindowIsMadeSmallerRatherThanCoverItsOpener) {
     }
 }
 
+// A help beside a window that leaves it no side: where some place of the help's least size
+// misses all the window's fields and texts, the help goes there (not over a strip of the
+// window's edge that cuts "Total Memory" to "otal Memory"), even where that place lies closer
+// to a text than the usual gap; and of the places clear of what it must not cover, it takes
+// the one that hides the least of what it spares, not the largest.
+TEST(WindowPlacement, TheHelpTakesAPlaceThatLeavesTheWindowsTextsReadable) {
+    const QRect room(0, 0, 1024, 640);
+    // Write Program at scale 1.25 over the main window: the main window's buttons, the dialog's
+    // names and fields, its warning, the line that tells what Start does (the whole of the
+    // label it stands in) and its buttons. Under that line the room is 190 pixels high with
+    // the gap, 198 without: the help's least height.
+    const QRect write(189, 78, 712, 407);
+    QRegion readable;
+    for (const QRect& r :
+         {QRect(8, 86, 110, 20), QRect(141, 86, 115, 20), QRect(263, 86, 92, 20),
+          QRect(200, 108, 60, 14), QRect(212, 135, 90, 14), QRect(300, 132, 240, 22),
+          QRect(555, 108, 180, 14), QRect(565, 135, 320, 100), QRect(200, 205, 60, 14),
+          QRect(212, 234, 81, 14), QRect(212, 262, 78, 14), QRect(212, 290, 109, 14),
+          QRect(212, 317, 95, 14), QRect(327, 231, 209, 22), QRect(327, 259, 209, 22),
+          QRect(327, 287, 209, 22), QRect(200, 357, 650, 30), QRect(200, 400, 690, 42),
+          QRect(638, 448, 80, 22), QRect(724, 448, 80, 22), QRect(810, 448, 80, 22)})
+        readable += r;
+    const QSize help(962, 705), least(222, 198);
+    const QRect placed = BesideGeometry(write, help, least, room, 8, {readable});
+    EXPECT_TRUE(room.contains(placed));
+    EXPECT_GE(placed.width(), least.width());
+    EXPECT_GE(placed.height(), least.height());
+    EXPECT_FALSE(readable.intersects(placed)) << "over a name, a field or a text of the window";
+
+    // A row of buttons across the room: the room above it is smaller than that below, where
+    // the list the window spares lies.
+    const QRect row(0, 250, 1000, 20), list(0, 300, 1000, 300);
+    const QRect wide(0, 0, 1000, 600);
+    const QRect spared = BesideGeometry(QRect(100, 100, 800, 400), wide.size(), QSize(300, 200),
+                                        wide, 8, {QRegion(row), QRegion(list)});
+    EXPECT_FALSE(spared.intersects(row));
+    EXPECT_FALSE(spared.intersects(list)) << "the larger place, over the list, was taken";
+    EXPECT_GE(spared.height(), 200);
+}
+
+// Every text a window shows counts where its letters are: a label laid out wider or higher
+// than its text (a centred line, a wrapped warning), and the title of a group.
+TEST(WindowPlacement, TheTextsOfAWindowAreWhereTheirLettersAre) {
+    QDialog dialog;
+    dialog.resize(640, 300);
+    auto* status = new QLabel("Press START to write program to Marquee", &dialog);
+    status->setAlignment(Qt::AlignCenter);
+    status->setWordWrap(true);
+    status->setGeometry(10, 10, 620, 80);
+    auto* caution = new QLabel("Pressing Start will OVERWRITE the program already in the marquee. "
+                               "If you do not want to lose it, press Cancel.",
+                               &dialog);
+    caution->setWordWrap(true);
+    caution->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caution->setGeometry(10, 100, 300, 120);
+    auto* group = new QGroupBox("Product Type", &dialog);
+    group->setGeometry(340, 100, 280, 80);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    const QRegion texts = TextsOnScreen(&dialog);
+    const QPoint at = dialog.mapToGlobal(QPoint(0, 0));
+    const struct {
+        const char* what;
+        QRect rect; // in the dialog
+        bool text;
+    } cases[] = {
+        {"the middle of the centred line", QRect(310, 48, 20, 4), true},
+        {"the room left of the centred line", QRect(12, 12, 40, 76), false},
+        {"the room under the centred line", QRect(200, 80, 240, 8), false},
+        {"the first line of the wrapped warning", QRect(12, 100, 40, 8), true},
+        {"the room under the wrapped warning", QRect(12, 200, 290, 18), false},
+        {"the title of the group", QRect(344, 100, 20, 8), true},
+        {"the inside of the group", QRect(360, 150, 200, 20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(texts.intersects(c.rect.translated(at)), c.text);
+    }
+}
+
 // While a command of the main window runs, a dialog that Qt would centre over the command's
 // tool bar button goes beside the window clear of it, made smaller as it must; one that leaves
 // the button in sight stays where Qt puts it.
