@@ -114,6 +114,18 @@ std::string FirstRowNotHeader(std::string_view dataType, long column) {
            kCrLf + kCrLf;
 }
 
+// Adds the numbered entry `text` + `end` to the log; past the log's bound it is only counted,
+// its number not written.
+void AddEntry(ImportLog& log, uint32_t& entry, const std::string& text, std::string_view end = {}) {
+    if (log.ErrorsFull()) {
+        log.CountErrors(text, 1);
+        log.CountErrors(end, 1);
+    } else {
+        log.Add(FormatString("%u  ", entry) + text + std::string(end));
+    }
+    ++entry;
+}
+
 int AddressSize(int plc) {
     ITagPlcInfo* info = GetTagPlcInfo();
     const int size = info ? info->GetAddressSize(plc) : -1;
@@ -663,8 +675,12 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     LONG_JOB_STATUS step;
     // Each field of a line is the column of its place.
     static constexpr std::array<long, kTagExchangeColumns> kCsvColumns = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The window's texts are made anew only when the part of the file read, as the window
+    // shows it in percent, has grown: a file of millions of short rows formats no more of
+    // them than a file of a few.
+    unsigned shownPercent = ~0u;
     while (firstRowPending || !reader.AtEnd()) {
-        step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
+        const unsigned long rowsBefore = rows;
         if (!firstRowPending)
             reader.Next(&row);
         firstRowPending = false;
@@ -708,7 +724,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             }
         }
         if (!rowEntry.empty())
-            log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
+            AddEntry(log, entry, rowEntry, kCrLf);
         ++rows;
         if (row.problem == CsvRowReader::Problem::None && row.text.empty() &&
             !rowEntry.empty() && log.ErrorsFull()) {
@@ -719,9 +735,17 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             entry += uint32_t(more);
             rows += more;
         }
-        step.detail =
-            LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
-        step.position = std::min<size_t>(reader.Position(), INT_MAX);
+        const uint64_t position = reader.Position();
+        const uint64_t size = std::max<uint64_t>(reader.Size(), 1);
+        const unsigned percent = unsigned(std::min(position, size) * 100 / size);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            step.status =
+                LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rowsBefore);
+            step.detail =
+                LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
+        }
+        step.position = std::min<size_t>(position, INT_MAX);
         if (progress && !progress(step) && !reader.AtEnd()) {
             result.aborted = true;
             break;
@@ -846,18 +870,21 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         else
             TakeRowCells(fields, r, columns, options.sameNameAndType, &refusal, &notices);
         if (!refusal.empty()) {
-            log.Add(FormatString("%u  ", entry++) + refusal);
+            AddEntry(log, entry, refusal);
         } else {
             const std::string rowEntry = TakeTagRow(fields, r, columns[TAGX_COLUMN_ADDRESS],
                                                     options.sameNameAndType, &notices);
             if (!rowEntry.empty())
-                log.Add(FormatString("%u  ", entry++) + rowEntry);
+                AddEntry(log, entry, rowEntry);
             for (const std::string& notice : notices)
                 log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
         }
         ++result.rows;
-        step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
-        step.position = size_t(r * 100 / rowCount);
+        // The window's texts are made anew only when the percent shown changes.
+        const size_t percent = size_t(r * 100 / rowCount);
+        if (step.detail.empty() || percent != step.position)
+            step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
+        step.position = percent;
         if (progress && !progress(step) && r < rowCount) {
             result.aborted = true;
             return false;
