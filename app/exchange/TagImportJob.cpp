@@ -233,7 +233,15 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
             notices->push_back(notice);
         return true;
     };
-    // A row without a name makes no tag: its refusal names the cell.
+    // A row without a name makes no tag: its refusal names the cell (past the log's bound,
+    // its line ends alone).
+    if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty() &&
+        m_entryLinesOnly) {
+        refusal->assign(LineEndsOf(IDS_TAGX_ROW_REFUSED) + LineEndsOf(IDS_CELL_EMPTY_WHICH_IS) +
+                            LineEndsOf(IDS_TAGX_NAME_EMPTY) + 2 * LineEnds(kCrLf),
+                        '\n');
+        return false;
+    }
     if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty()) {
         *refusal =
             CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
