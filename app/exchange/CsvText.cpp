@@ -315,7 +315,7 @@ void CsvUtf8Tally::Add(std::string_view bytes, bool atEnd, size_t* read) {
     *read = i;
 }
 
-CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
+CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes), m_size(bytes.size()) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         m_position = m_counted = 3;
         m_utf8 = m_marked = true;
@@ -327,7 +327,7 @@ CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
     m_utf8 = m_highBytes && m_tally.ReadsAsUtf8();
 }
 
-CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
+CsvRowReader::CsvRowReader(const CsvFile& file) : m_size(file.Size()), m_fd(file.Descriptor()) {
     m_atFileEnd = m_fd < 0;
     char mark[3];
     if (m_fd >= 0 && ReadAt(m_fd, mark, 3, 0) == 3 && std::string_view(mark, 3) == "\xEF\xBB\xBF") {
@@ -399,16 +399,26 @@ void CsvRowReader::Fill() {
     }
     m_window.resize(have);
     m_bytes = m_window;
+    m_rowsEnd = kUnknownEnd;
 }
 
-size_t CsvRowReader::RowsEnd() const {
+size_t CsvRowReader::RowsEnd() {
     if (m_atFileEnd)
         return m_bytes.size();
+    // The window changes only as it is filled: its last line end stays where it was found
+    // while the position is before it.
+    if (m_rowsEnd != kUnknownEnd && m_rowsEnd > m_position)
+        return m_rowsEnd;
+    m_rowsEnd = 0;
     // The last line end of the window; a CR that ends it is left out (an LF may follow it).
-    for (size_t i = m_bytes.size() - 1; i-- > m_position;)
-        if (m_bytes[i] == '\n' || m_bytes[i] == '\r')
-            return i + 1 + (m_bytes[i] == '\r' && m_bytes[i + 1] == '\n');
-    return 0;
+    size_t i = m_bytes.size() - 1;
+    while (i-- > m_position)
+        if (m_bytes[i] == '\n' || m_bytes[i] == '\r') {
+            m_rowsEnd = i + 1 + (m_bytes[i] == '\r' && m_bytes[i + 1] == '\n');
+            break;
+        }
+    m_endSearched += m_bytes.size() - 1 - std::min(i + 1, m_bytes.size() - 1);
+    return m_rowsEnd;
 }
 
 void CsvRowReader::SkipLongLine() {
@@ -432,6 +442,7 @@ void CsvRowReader::SkipLongLine() {
         m_window.erase(0, m_window.size() - keep);
         m_position = m_counted = 0;
         m_bytes = m_window;
+        m_rowsEnd = kUnknownEnd;
         Fill();
     }
 }
@@ -575,6 +586,7 @@ bool CsvRowReader::SkipLongQuotedRow(uint64_t rowStart, uint64_t quote) {
     m_start = resume;
     m_position = m_counted = 0;
     m_bytes = m_window;
+    m_rowsEnd = kUnknownEnd;
     m_atFileEnd = false;
     Fill();
     return true;

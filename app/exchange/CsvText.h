@@ -125,6 +125,8 @@ public:
     bool AtEnd();
     // Where the next row starts, in bytes of the file.
     uint64_t Position() const { return m_start + m_position; }
+    // The bytes of the file (of the text read), what Position() runs up to.
+    uint64_t Size() const { return m_size; }
     // Whether reading the file failed (its rows end there).
     bool ReadFailed() const { return m_failed; }
 
@@ -153,6 +155,10 @@ public:
     // After an empty row: takes the empty rows (empty lines) that follow it at once, and tells
     // how many; a run of them costs a look at each of its bytes, no more.
     unsigned long TakeEmptyRows();
+#ifdef LUMICADE_TEST_SEAMS
+    // Test seam: the bytes the searches for the window's last line end have looked at.
+    uint64_t EndSearchBytes() const { return m_endSearched; }
+#endif
 
 private:
     void DecideEncoding(std::string_view bytes, bool whole);
@@ -161,7 +167,9 @@ private:
     void Fill();
     // The end of what rows may be read from in the window: its last line end (the whole window
     // at the end of the file); 0 when a line longer than the window starts at the position.
-    size_t RowsEnd() const;
+    // Found once for each window: a window whose last bytes are a long line is not looked
+    // through again for each of the short rows before it.
+    size_t RowsEnd();
     // Skips the rest of a line longer than the window: counts its line, and moves to the next.
     void SkipLongLine();
     // Whether the row that starts at `rowStart` (offsets in the file) holds a quoted cell,
@@ -173,6 +181,11 @@ private:
     template <class Take> void ReadFrom(uint64_t offset, Take take) const;
 
     std::string_view m_bytes; // the file's bytes, or the window of them (m_window)
+    uint64_t m_size = 0;      // the bytes of the file, or of the text
+    // RowsEnd() of the window as it stands (kUnknownEnd until it is found).
+    static constexpr size_t kUnknownEnd = ~size_t(0);
+    size_t m_rowsEnd = kUnknownEnd;
+    uint64_t m_endSearched = 0;
     uint64_t m_start = 0;     // where m_bytes starts in the file
     size_t m_position = 0;    // in m_bytes
     bool m_utf8 = false;

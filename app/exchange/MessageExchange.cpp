@@ -223,6 +223,14 @@ void MessageExchange::TellNotExported(int number, const std::string& refusal) {
 }
 
 void MessageExchange::AppendRowError(int number) {
+    if (m_log.ErrorsFull()) {
+        // Past the log's bound the entry is only counted, by the lines its parts hold.
+        if (const char* text = LoadResString(IDS_MSGX_ROW_ERROR))
+            m_log.CountErrors(text, 1);
+        m_log.CountErrors(m_strRowError, 1);
+        m_log.CountErrors("\r\n", 1);
+        return;
+    }
     m_log.Add(LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n"));
 }
 

@@ -43,6 +43,25 @@ std::string Entry(const std::string& name, unsigned middle, const std::string& t
     return e + kCrLf;
 }
 
+// The line ends of a text.
+size_t LineEnds(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+size_t LineEndsOf(unsigned id) {
+    const char* text = LoadResString(id);
+    return text ? LineEnds(text) : 0;
+}
+
+// The line ends alone of the entry Entry() makes of the same parts: what a log past its bound
+// counts of it, without the entry's text.
+std::string EntryLines(const std::string& name, unsigned middle, const std::string& text,
+                       unsigned outcome, const std::string& reason, unsigned consequence = 0) {
+    size_t lines = LineEndsOf(IDS_TAGX_TAG_WITH_NAME) + LineEnds(name) + LineEndsOf(middle) +
+                   LineEnds(text) + LineEndsOf(outcome) + 1 + LineEndsOf(IDS_CONVERT_REASON) +
+                   LineEnds(reason) + 1 + 1;
+    if (consequence)
+        lines += LineEndsOf(consequence) + 1;
+    return std::string(lines, '\n');
+}
+
 std::string AddressReason(int result) {
     if (result == ADDRESS_INVALID)
         return S(IDS_CONVERT_REASON_INVALID_E04);
@@ -112,6 +131,18 @@ std::string FirstRowNotHeader(std::string_view dataType, long column) {
         return {};
     return LoadFormattedString(IDS_TAGX_FIRST_ROW_NOT_HEADER, SheetCellName(1, column), type) +
            kCrLf + kCrLf;
+}
+
+// Adds the numbered entry `text` + `end` to the log; past the log's bound it is only counted,
+// its number not written.
+void AddEntry(ImportLog& log, uint32_t& entry, const std::string& text, std::string_view end = {}) {
+    if (log.ErrorsFull()) {
+        log.CountErrors(text, 1);
+        log.CountErrors(end, 1);
+    } else {
+        log.Add(FormatString("%u  ", entry) + text + std::string(end));
+    }
+    ++entry;
 }
 
 int AddressSize(int plc) {
@@ -202,7 +233,15 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
             notices->push_back(notice);
         return true;
     };
-    // A row without a name makes no tag: its refusal names the cell.
+    // A row without a name makes no tag: its refusal names the cell (past the log's bound,
+    // its line ends alone).
+    if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty() &&
+        m_entryLinesOnly) {
+        refusal->assign(LineEndsOf(IDS_TAGX_ROW_REFUSED) + LineEndsOf(IDS_CELL_EMPTY_WHICH_IS) +
+                            LineEndsOf(IDS_TAGX_NAME_EMPTY) + 2 * LineEnds(kCrLf),
+                        '\n');
+        return false;
+    }
     if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty()) {
         *refusal =
             CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
@@ -263,6 +302,13 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         return i < row.size() ? row[i] : none;
     };
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report);
+    // An entry that refuses the row, or its line ends alone (m_entryLinesOnly).
+    const auto refusal = [this](const std::string& name, unsigned middle, const std::string& text,
+                                unsigned outcome, const std::string& reason,
+                                unsigned consequence = 0) {
+        return m_entryLinesOnly ? EntryLines(name, middle, text, outcome, reason, consequence)
+                                : Entry(name, middle, text, outcome, reason, consequence);
+    };
     TagDatabase tags(m_tags);
 
     const uint32_t kind = TagKindFromText(field(TAGX_COLUMN_KIND));
@@ -270,12 +316,12 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     if (name.empty())
         return S(IDS_TAGX_NAME_EMPTY) + kCrLf + kCrLf;
     if (name.size() > kMaxTagNameLength)
-        return Entry(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
+        return refusal(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
                      LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
     // The rule of the Tag Entry dialog: a name that would break the expression and exchange
     // texts that quote it is refused, not made a tag.
     if (!IsTagNameAllowed(name))
-        return Entry(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
+        return refusal(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAG_NAME_CHARACTERS));
     std::string address = Trim8(field(TAGX_COLUMN_ADDRESS));
 
@@ -283,7 +329,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     const size_t nameHash = TagNameTable::Hash(name);
     Tag* const found = cache.byName.Find(name, nameHash);
     if (found && !sameNameAndType)
-        return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+        return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAGX_ALREADY_THERE));
 
     if (found) {
@@ -291,11 +337,11 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         Tag& existing = *found;
         const std::string typeText = field(TAGX_COLUMN_DATA_TYPE);
         if (typeText.empty())
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          S(IDS_TAGX_TYPE_EMPTY), IDS_TAGX_RESTORED);
         const int type = TagDataTypeFromName(typeText);
         if (type < 0)
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          S(IDS_TAGX_TYPE_NOT_FOUND), IDS_TAGX_RESTORED);
         if (uint32_t(type) != existing.dataType) {
             std::string e = Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
@@ -307,7 +353,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             existing.address.clear();
             if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
                                             field(TAGX_COLUMN_RETENTIVE)))
-                return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                              LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
                                                  Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
             ++m_updated;
@@ -315,16 +361,16 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         }
         if (kind == TAG_KIND_EXPRESSION) {
             if (type == ASCII_STRING)
-                return Entry(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
+                return refusal(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
                              S(IDS_TAGX_ASCII_EXPRESSION), IDS_TAGX_RESTORED);
-            return Entry(name, IDS_TAGX_AND_EXPRESSION, address, IDS_TAGX_UNABLE_TO_ADD,
+            return refusal(name, IDS_TAGX_AND_EXPRESSION, address, IDS_TAGX_UNABLE_TO_ADD,
                          S(IDS_TAGX_ALREADY_THERE));
         }
         // The row's PLC when it is selected, else the existing tag's; an address with no
         // selected PLC to check it (an internal row, or an internal tag) is refused.
         int plc = PlcSelected(int(kind)) ? int(kind) : int(existing.kind);
         if (!PlcSelected(plc))
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          S(IDS_TAGX_NO_PLC_FOR_ADDRESS), IDS_TAGX_RESTORED);
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
@@ -352,14 +398,14 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
                     : ADDRESS_INVALID;
         }
         if (result != ADDRESS_VALID)
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          AddressReason(result), IDS_TAGX_RESTORED);
         existing.address = checked;
         existing.kind = uint32_t(plc);
         existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
         if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
                                         field(TAGX_COLUMN_RETENTIVE)))
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
                                              Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
         ++m_updated;
@@ -369,7 +415,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     // A name taken by an expression row held back earlier in this import: refused, so that
     // names stay unique once the held-back tags are appended.
     if (cache.heldBackNames.Contains(name, nameHash))
-        return Entry(name,
+        return refusal(name,
                      kind == TAG_KIND_EXPRESSION ? IDS_TAGX_AND_EXPRESSION : IDS_TAGX_AND_ADDRESS,
                      address, IDS_TAGX_UNABLE_TO_ADD, S(IDS_TAGX_HELD_BACK_DUPLICATE));
 
@@ -454,7 +500,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         if (sizePlc == 2 && !PlcSelected(2))
             sizePlc = 1;
         if (!PlcSelected(sizePlc)) // no PLC is selected: nothing is kept, and the log says so
-            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+            return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
                          S(IDS_TAGX_NO_PLC_FOR_ADDRESS));
         // The check hands back the bytes of an accepted address, which the tag takes over.
         std::vector<uint8_t> bytes;
@@ -501,7 +547,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     }
     if (!SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
                                     field(TAGX_COLUMN_RETENTIVE)))
-        return Entry(
+        return refusal(
             name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
             LoadFormattedString(IDS_TAGX_VALUE_NOT_READ, Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
     tag->index += uint32_t(m_lstHeldBack.size());
@@ -663,11 +709,18 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     LONG_JOB_STATUS step;
     // Each field of a line is the column of its place.
     static constexpr std::array<long, kTagExchangeColumns> kCsvColumns = {1, 2, 3, 4, 5, 6, 7, 8};
+    // The window's texts are made anew only when the part of the file read, as the window
+    // shows it in percent, has grown: a file of millions of short rows formats no more of
+    // them than a file of a few.
+    unsigned shownPercent = ~0u;
     while (firstRowPending || !reader.AtEnd()) {
-        step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
+        const unsigned long rowsBefore = rows;
         if (!firstRowPending)
             reader.Next(&row);
         firstRowPending = false;
+        // Past the log's bound a row's entry is only counted: the row check hands back its
+        // line ends alone.
+        m_entryLinesOnly = log.ErrorsFull();
         std::string rowEntry;
         if (row.problem == CsvRowReader::Problem::TooLong) {
             rowEntry = CsvRowReader::TooLongReason(row) + kCrLf + kCrLf;
@@ -708,7 +761,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             }
         }
         if (!rowEntry.empty())
-            log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
+            AddEntry(log, entry, rowEntry, kCrLf);
         ++rows;
         if (row.problem == CsvRowReader::Problem::None && row.text.empty() &&
             !rowEntry.empty() && log.ErrorsFull()) {
@@ -719,14 +772,23 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             entry += uint32_t(more);
             rows += more;
         }
-        step.detail =
-            LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
-        step.position = std::min<size_t>(reader.Position(), INT_MAX);
+        const uint64_t position = reader.Position();
+        const uint64_t size = std::max<uint64_t>(reader.Size(), 1);
+        const unsigned percent = unsigned(std::min(position, size) * 100 / size);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            step.status =
+                LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rowsBefore);
+            step.detail =
+                LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
+        }
+        step.position = std::min<size_t>(position, INT_MAX);
         if (progress && !progress(step) && !reader.AtEnd()) {
             result.aborted = true;
             break;
         }
     }
+    m_entryLinesOnly = false;
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     result.log = log.Text();
@@ -841,23 +903,27 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
                 takeCell(f, ColumnReadsText(TagImportColumns()[f], values));
         std::string refusal;
         notices.clear();
+        m_entryLinesOnly = log.ErrorsFull();
         if (!taken)
             refusal = CellRefusal(r, reason);
         else
             TakeRowCells(fields, r, columns, options.sameNameAndType, &refusal, &notices);
         if (!refusal.empty()) {
-            log.Add(FormatString("%u  ", entry++) + refusal);
+            AddEntry(log, entry, refusal);
         } else {
             const std::string rowEntry = TakeTagRow(fields, r, columns[TAGX_COLUMN_ADDRESS],
                                                     options.sameNameAndType, &notices);
             if (!rowEntry.empty())
-                log.Add(FormatString("%u  ", entry++) + rowEntry);
+                AddEntry(log, entry, rowEntry);
             for (const std::string& notice : notices)
                 log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
         }
         ++result.rows;
-        step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
-        step.position = size_t(r * 100 / rowCount);
+        // The window's texts are made anew only when the percent shown changes.
+        const size_t percent = size_t(r * 100 / rowCount);
+        if (step.detail.empty() || percent != step.position)
+            step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
+        step.position = percent;
         if (progress && !progress(step) && r < rowCount) {
             result.aborted = true;
             return false;
@@ -866,6 +932,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     };
     if (rowCount >= 1)
         read(1, rowCount, lastColumn, takeRow);
+    m_entryLinesOnly = false;
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     // A log that says anything names the sheet first.

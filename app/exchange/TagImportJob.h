@@ -111,6 +111,9 @@ public:
 
     // The expression tags held back so far.
     TagPtrList m_lstHeldBack;
+    // Whether ImportTagRow hands back, for an entry that only refuses, its line ends alone (as
+    // many as the entry's text holds), for a log past its bound that only counts them.
+    bool m_entryLinesOnly = false;
 
 private:
     // Hands rows `first` to `last` (columns 1 to `columns`) to `take` until it returns false.

@@ -1,5 +1,7 @@
 #include "FormatString.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -39,6 +41,16 @@ std::string FormatOne(const std::string& spec, T value)
     std::snprintf(big.data(), big.size(), spec.c_str(), value);
     big.resize(static_cast<size_t>(n));
     return big;
+}
+
+// A plain %d or %u (no flags, width or precision), as printf writes it, without its cost: the
+// formats run for every row of an import.
+template <typename T>
+void AppendDecimal(T value, std::string& out)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, static_cast<size_t>(end - digits));
 }
 
 } // namespace
@@ -109,10 +121,11 @@ std::string FormatStringArgs(std::string_view format, const std::vector<FormatAr
     size_t next = 0;
     size_t i = 0;
     while (i < format.size()) {
-        char c = format[i];
-        if (c != '%') {
-            out.push_back(c);
-            ++i;
+        if (format[i] != '%') {
+            // The text up to the next conversion, in one piece.
+            const size_t percent = std::min(format.find('%', i), format.size());
+            out.append(format.substr(i, percent - i));
+            i = percent;
             continue;
         }
         if (i + 1 < format.size() && format[i + 1] == '%') {
@@ -152,7 +165,10 @@ std::string FormatStringArgs(std::string_view format, const std::vector<FormatAr
         case 'i':
             if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
                 ReportMismatch(std::string("%") + conv + " given a non-integer");
-            out += FormatOne(spec + "lld", static_cast<long long>(arg.asInt()));
+            if (spec.size() == 1)
+                AppendDecimal(static_cast<long long>(arg.asInt()), out);
+            else
+                out += FormatOne(spec + "lld", static_cast<long long>(arg.asInt()));
             break;
         case 'u':
         case 'x':
@@ -161,11 +177,16 @@ std::string FormatStringArgs(std::string_view format, const std::vector<FormatAr
             if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
                 ReportMismatch(std::string("%") + conv + " given a non-integer");
             // An unsigned conversion of a 32-bit int shows its 32-bit pattern, as printf does.
-            if (arg.kind() == Kind::Int && arg.asInt() >= INT32_MIN && arg.asInt() < 0)
-                out += FormatOne(spec + "ll" + conv,
-                                 static_cast<unsigned long long>(static_cast<uint32_t>(arg.asInt())));
-            else
-                out += FormatOne(spec + "ll" + conv, static_cast<unsigned long long>(arg.asUInt()));
+            {
+                const unsigned long long value =
+                    arg.kind() == Kind::Int && arg.asInt() >= INT32_MIN && arg.asInt() < 0
+                        ? static_cast<unsigned long long>(static_cast<uint32_t>(arg.asInt()))
+                        : static_cast<unsigned long long>(arg.asUInt());
+                if (conv == 'u' && spec.size() == 1)
+                    AppendDecimal(value, out);
+                else
+                    out += FormatOne(spec + "ll" + conv, value);
+            }
             break;
         case 'c':
             if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
@@ -185,7 +206,13 @@ std::string FormatStringArgs(std::string_view format, const std::vector<FormatAr
         case 's':
             if (arg.kind() != Kind::Text)
                 ReportMismatch("%s given a number");
-            out += FormatOne(spec + "s", arg.asText().c_str());
+            if (spec.size() == 1) {
+                // As printf's %s: the text up to a NUL byte it may hold.
+                const std::string text = arg.asText();
+                out.append(text.c_str());
+            } else {
+                out += FormatOne(spec + "s", arg.asText().c_str());
+            }
             break;
         default:
             ReportMismatch(std::string("unknown conversion %") + conv);

@@ -10,10 +10,20 @@ import zlib
 MB = 1 << 20
 TAG_HEADER = ["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS", "INITIAL VALUE",
               "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"]
-MESSAGE_HEADER = ["Message Number", "Revision Number", "Monitored Tagname", "Display Condition",
-                  "Low Value", "High value", "Message Type", "Log", "Print",
-                  "Send Message to Slave", "Slave Group", "Slave Unit", "Match frame",
-                  "Allow Inactive"]
+# The header of the message table, as an export writes it.
+MESSAGE_HEADER = (["Message Number", "Revision Number", "Monitored Tagname", "Display Condition",
+                   "Low Value", "High value", "Message Type", "Log", "Print",
+                   "Send Message to Slave", "Marquee or Marquee Group Name",
+                   "Match frame/line settings for active/inactive message", "Allow Inactive Text"] +
+                  [side + " " + item for side in ("AM", "IAM") for item in (
+                      "Text", "Includes Frame Info", "Vantor Frame Upper Row",
+                      "Vantor Frame Lower Row", "Clear Display", "Center Message", "Blinks",
+                      "Enable Scrolling", "Scroll Upwards", "Scroll Top Line", "Scroll Bottom Line",
+                      "Scroll Left", "Scroll Line", "Scroll Rate", "Scroll Repeats")] +
+                  ["%s Embedded Tag%d %s" % (side, k, item) for side in ("Active", "InActive")
+                   for k in range(1, 5) for item in (
+                       "Name", "ON text", "Off Text", "Display Format", "Number of Digits",
+                       "Number of fractional digits", "padding (NUM_FILL)")])
 
 # ---------------------------------------------------------------- compound document
 ENDOFCHAIN, FATSECT, DIFSECT, FREESECT, NOSTREAM = (0xFFFFFFFE, 0xFFFFFFFD, 0xFFFFFFFC,
@@ -344,8 +354,8 @@ def xlsx_bomb(path, megabytes, how):
 
 # ---------------------------------------------------------------- comma-delimited
 TAG_ROWS = ['"T_BEFORE",UNSIGNED_INT_16,,,1,NO,INTERNAL,', '"T_AFTER",UNSIGNED_INT_16,,,2,NO,INTERNAL,']
-MESSAGE_ROWS = ['1,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,"BEFORE"',
-                '3,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,"AFTER"']
+MESSAGE_ROWS = ['1,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,,YES,YES,"BEFORE"' + "," * 85,
+                '3,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,,YES,YES,"AFTER"' + "," * 85]
 
 
 def csv_blank_lines(path, lines, messages):
@@ -367,3 +377,53 @@ def csv_quoted_line_breaks(path, megabytes, messages):
         for _ in range(megabytes * MB // len(chunk)):
             out.write(chunk)
         out.write('"' + "," * (len(header) - 1) + "\r\n" + good[1] + "\r\n")
+
+
+def csv_rows(path, header, row, count, after=""):
+    """The header, then `count` times the same `row` (its line end included), then `after`."""
+    with open(path, "w", newline="") as out:
+        out.write(",".join(header) + "\r\n")
+        chunk = row * 100000
+        for _ in range(count // 100000):
+            out.write(chunk)
+        out.write(row * (count % 100000) + after)
+
+
+def csv_one_long_line(path, megabytes, messages):
+    """The header, a row before, one line of `megabytes` MB of letters, and a row after."""
+    header, good = (MESSAGE_HEADER, MESSAGE_ROWS) if messages else (TAG_HEADER, TAG_ROWS)
+    with open(path, "w", newline="") as out:
+        out.write(",".join(header) + "\r\n" + good[0] + "\r\n")
+        chunk = "A" * MB
+        for _ in range(megabytes):
+            out.write(chunk)
+        out.write("\r\n" + good[1] + "\r\n")
+
+
+def csv_numbered_rows(path, megabytes, messages):
+    """Rows each of its own number up to `megabytes` MB: tags of distinct names (the tag table
+    fills at its 30,000th and refuses the rest), or messages that name a trigger tag an empty
+    project does not hold (each refused)."""
+    header = MESSAGE_HEADER if messages else TAG_HEADER
+    with open(path, "w", newline="") as out:
+        out.write(",".join(header) + "\r\n")
+        r = 0
+        while out.tell() + 600000 < megabytes * MB:
+            lines = []
+            for k in range(r + 1, r + 10001):
+                lines.append('%d,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,,YES,YES,"LINE %d"%s\r\n'
+                             % (k, k, "," * 85) if messages else
+                             '"T_%d",UNSIGNED_INT_16,, ,%d,NO,INTERNAL,\r\n' % (k, k % 1000))
+            r += 10000
+            out.write("".join(lines))
+
+
+def xls_numbers(path, rows, columns):
+    """A sheet of `rows` rows of `columns` numbers (a MULRK record each), no DIMENSIONS record:
+    its size is only reached, cell by cell."""
+    def cells():
+        for r in range(rows):
+            yield rec(0x00BD, struct.pack("<HH", r, 0) +
+                      struct.pack("<HI", 15, (r << 2) | 2) * columns +
+                      struct.pack("<H", columns - 1))
+    compound_document(path, xls_book([], [cells()]))

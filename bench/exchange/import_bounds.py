@@ -146,14 +146,11 @@ def tag_csv(path, rows):
 def message_csv(path, rows):
     """Rows of the message table's shape (every one naming a trigger tag the probe's empty
     project does not hold, so each is refused and the log's cap is reached)."""
-    header = ["Message Number", "Revision Number", "Monitored Tagname", "Display Condition",
-              "Low Value", "High value", "Message Type", "Log", "Print", "Send Message to Slave",
-              "Slave Group", "Slave Unit", "Match frame", "Allow Inactive"]
     with open(path, "w", newline="") as out:
-        out.write(",".join(header + ["C%d" % c for c in range(15, 60)]) + "\r\n")
+        out.write(",".join(hostile_inputs.MESSAGE_HEADER) + "\r\n")
         for r in range(1, rows + 1):
-            out.write('%d,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,"LINE %d TEXT"%s\r\n'
-                      % (r, r, "," * 44))
+            out.write('%d,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,,YES,YES,"LINE %d TEXT"%s\r\n'
+                      % (r, r, "," * 85))
 
 
 def big_csv(path, size):
@@ -171,12 +168,11 @@ def message_workbook(path, rows):
 
     book = openpyxl.Workbook(write_only=True)
     sheet = book.create_sheet("Messages")
-    sheet.append(hostile_inputs.MESSAGE_HEADER + ["Item %d" % c for c in range(15, 100)])
+    sheet.append(hostile_inputs.MESSAGE_HEADER)
     for r in range(1, rows + 1):
         # The line's text, then empty cells (a spreadsheet program writes none for them).
-        items = ["TEXT", "LINE 1 OF MESSAGE %d" % r] + [None] * 83
-        sheet.append([r, 0, "RUN", "On", None, None, "EVENT MESSAGE", "NO", "NO", "YES", "00",
-                      "0000", "YES", "NO"] + items)
+        sheet.append([r, 0, "RUN", "On", None, None, "EVENT MESSAGE", "NO", "NO", "YES", None,
+                      "YES", "YES", "LINE 1 OF MESSAGE %d" % r] + [None] * 85)
     book.save(path)
 
 
@@ -238,6 +234,38 @@ CASES = [
      lambda p: hostile_inputs.csv_quoted_line_breaks(p, 100, False)),
     ("c-msgs-quoted-100m-crlf.csv", ["messages"],
      lambda p: hostile_inputs.csv_quoted_line_breaks(p, 100, True)),
+    # Files of up to 20 MB whose cost is by their rows: 10 million short rows (a tag name
+    # repeated, refused after its first; a message number, which lands and lands again), rows
+    # refused each (no name; no number), rows of a quoted cell over a line end, rows each of a
+    # tag or message of its own, one line of 20 MB, short rows before a line of 16 MB (the
+    # window of the file the reader holds ends in that line for all of them), and a sheet of just over 8 million cells
+    # (.xls of 48 MB: its smallest record of numbers takes 6 bytes a cell).
+    ("s-tags-10m-short-rows.csv", ["tags"],
+     lambda p: hostile_inputs.csv_rows(p, TAG_HEADER, "A\n", 10000000)),
+    ("s-msgs-10m-short-rows.csv", ["messages"],
+     lambda p: hostile_inputs.csv_rows(p, hostile_inputs.MESSAGE_HEADER, "1\n", 10000000)),
+    ("s-tags-10m-refused-rows.csv", ["tags"],
+     lambda p: hostile_inputs.csv_rows(p, TAG_HEADER, ",\n", 10000000)),
+    ("s-msgs-10m-refused-rows.csv", ["messages"],
+     lambda p: hostile_inputs.csv_rows(p, hostile_inputs.MESSAGE_HEADER, ",\n", 10000000)),
+    ("s-tags-2m-quoted-line-ends.csv", ["tags"],
+     lambda p: hostile_inputs.csv_rows(p, TAG_HEADER, '"A\r\nB",X\r\n', 2000000)),
+    ("s-msgs-2m-quoted-line-ends.csv", ["messages"],
+     lambda p: hostile_inputs.csv_rows(p, hostile_inputs.MESSAGE_HEADER, '"1\r\n2",X\r\n',
+                                       2000000)),
+    ("s-tags-20mb-distinct.csv", ["tags"], lambda p: hostile_inputs.csv_numbered_rows(p, 20, False)),
+    ("s-msgs-20mb-distinct.csv", ["messages"],
+     lambda p: hostile_inputs.csv_numbered_rows(p, 20, True)),
+    ("s-tags-one-line-20mb.csv", ["tags"], lambda p: hostile_inputs.csv_one_long_line(p, 20, False)),
+    ("s-msgs-one-line-20mb.csv", ["messages"],
+     lambda p: hostile_inputs.csv_one_long_line(p, 20, True)),
+    ("s-tags-2m-short-rows-then-long-line.csv", ["tags"],
+     lambda p: hostile_inputs.csv_rows(p, TAG_HEADER, "A\n", 2000000, "B" * (16 << 20) + "\n")),
+    ("s-msgs-2m-short-rows-then-long-line.csv", ["messages"],
+     lambda p: hostile_inputs.csv_rows(p, hostile_inputs.MESSAGE_HEADER, "1\n", 2000000,
+                                       "2" * (16 << 20) + "\n")),
+    ("s-cells-31251x256.xls", ["tags", "messages"],
+     lambda p: hostile_inputs.xls_numbers(p, 31251, 256)),
 ]
 
 

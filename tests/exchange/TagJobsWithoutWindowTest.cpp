@@ -2,6 +2,7 @@
 // progress callback, and that a callback returning false stops it where it says.
 #include "Workbook.h"
 #include "FileUtil.h"
+#include "CsvText.h"
 #include "ImportedCells.h"
 #include "ModelMessages.h"
 #include "TagExchangeFixture.h"
@@ -391,6 +392,103 @@ TEST_F(TagJobsWithoutWindowTest, EmptyLinesAreRowsOfTheirEntriesHoweverMany) {
         // The empty lines past the log's bound are taken as one step, not one each.
         EXPECT_LT(steps, std::min<size_t>(empty, 2000) + 3);
     }
+}
+
+// The window's texts are made as the percent of the file read grows, not for every row: a file
+// of many short rows refused one by one (a name again and again, a row without a name) hands
+// the window some hundred texts on either road, while the log says what it said of each row.
+TEST_F(TagJobsWithoutWindowTest, ManyRowsMakeTheWindowsTextsAFewTimes) {
+    constexpr long kRows = 120000;
+    // The texts handed to the window, counted as they change.
+    struct Texts {
+        size_t made = 0;
+        std::string status, detail;
+        void Take(const LONG_JOB_STATUS& step) {
+            made += (step.status != status) + (step.detail != detail);
+            status = step.status;
+            detail = step.detail;
+        }
+    };
+    for (const std::string row : {"A\r\n", ",\r\n"}) {
+        SCOPED_TRACE(row);
+        ResetTagServiceGlobals();
+        DeleteAllTags(ProjectTags());
+        std::string csv = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n";
+        for (long k = 0; k < kRows; ++k)
+            csv += row;
+        TAG_CSV_IMPORT options;
+        options.kind = "Tag";
+        Texts texts;
+        size_t steps = 0;
+        const TAG_IMPORT_RESULT result =
+            TagImportJob(ProjectTags()).ImportCsv(csv, options, [&](const LONG_JOB_STATUS& step) {
+                texts.Take(step);
+                return ++steps > 0;
+            });
+        EXPECT_EQ(result.rows, size_t(kRows));
+        EXPECT_LE(texts.made, 2u * 101u);
+        EXPECT_EQ(texts.status, "Reading Tag # " + std::to_string(kRows - 1));
+        EXPECT_EQ(texts.detail, "Reading Tag(s) from CSV # " + std::to_string(kRows));
+        // Every row gives an entry (the first "A" makes a tag and says so); those past the
+        // log's bound are counted, line by line, as if they had been written.
+        const std::string& log = result.log;
+        EXPECT_EQ(result.entries, uint32_t(kRows));
+        const size_t second = log.find("\n2  ") + 1, third = log.find("\n3  ") + 1;
+        const long first = std::count(log.begin(), log.begin() + long(second), '\n');
+        const long each = std::count(log.begin() + long(second), log.begin() + long(third), '\n');
+        const size_t last = log.rfind('\n', log.size() - 3) + 1;
+        const long shown = std::count(log.begin(), log.begin() + long(last), '\n');
+        EXPECT_GE(shown, long(ImportLog::kMaxLines));
+        EXPECT_EQ(log.substr(last), "... and " + std::to_string(first + (kRows - 1) * each - shown) +
+                                        " more lines of errors and 0 more lines of notices, not "
+                                        "shown.\r\n");
+    }
+    // The workbook road: rows without a name.
+    ResetTagServiceGlobals();
+    SheetArray cells(kRows, 2, 1);
+    cells.PutString(1, 1, "Name");
+    for (long r = 2; r <= kRows; ++r)
+        cells.PutString(r, 2, "UNSIGNED_INT_16");
+    TAG_SHEET_IMPORT options;
+    options.kind = "Tag";
+    options.columns = {1, 2, 0, 0, 0, 0, 0, 0};
+    Texts texts;
+    const TAG_IMPORT_RESULT result =
+        TagImportJob(ProjectTags()).ImportSheet(cells, options, [&](const LONG_JOB_STATUS& step) {
+            texts.Take(step);
+            return true;
+        });
+    EXPECT_EQ(result.rows, size_t(kRows - 1));
+    EXPECT_LE(texts.made, 101u);
+    EXPECT_TRUE(texts.detail.ends_with(std::to_string(kRows - 1) + "/" + std::to_string(kRows - 1)))
+        << texts.detail;
+    EXPECT_EQ(result.entries, uint32_t(kRows - 1));
+}
+
+// The reader of a file finds where the rows of its window end once for each window: short rows
+// before a line of megabytes do not each look through that line.
+TEST_F(TagJobsWithoutWindowTest, ShortRowsBeforeALongLineAreReadInTimeByTheirBytes) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("long.csv").toStdString();
+    std::string bytes;
+    for (int k = 0; k < 300; ++k)
+        bytes += "A\n";
+    // Longer than the window the reader holds: the window ends in it.
+    bytes += std::string(3 * kMaxCsvLineBytes, 'B') + "\nC\n";
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+    CsvFile file;
+    ASSERT_EQ(file.Open(path), CsvFile::Opened::Ok);
+    CsvRowReader reader(file);
+    CsvRowReader::Row row;
+    std::vector<std::string> rows;
+    while (reader.Next(&row))
+        rows.push_back(row.problem == CsvRowReader::Problem::TooLong ? "too long"
+                                                                     : std::string(row.text));
+    ASSERT_EQ(rows.size(), 302u);
+    EXPECT_EQ(rows[299], "A");
+    EXPECT_EQ(rows[300], "too long");
+    EXPECT_EQ(rows[301], "C");
+    EXPECT_LT(reader.EndSearchBytes(), 4 * uint64_t(kMaxCsvLineBytes));
 }
 
 } // namespace
