@@ -249,9 +249,8 @@ void LongJobDialog::OfferCancel() {
 }
 
 void LongJobDialog::KeepWindowLive() {
-    static QElapsedTimer repaint;
-    if (!repaint.isValid() || repaint.elapsed() >= kRepaintMs) {
-        repaint.restart();
+    if (!m_repainted.isValid() || m_repainted.elapsed() >= kRepaintMs) {
+        m_repainted.restart();
         // With Cancel shown the window takes its input (the dialog is modal: no other window
         // does).
         QCoreApplication::processEvents(m_Cancel->isVisible()

@@ -112,6 +112,7 @@ private:
 
     QBasicTimer m_timer;
     QElapsedTimer m_stepShown; // since a job's step was last shown
+    QElapsedTimer m_repainted; // since the window last took its events
     bool m_initialized = false;
     LinkSettings* m_pLinkSettings = nullptr;  // the marquee jobs' link (none: they read nothing)
     class CommInterface* m_reading = nullptr; // job 0's link while it reads

@@ -222,6 +222,8 @@ bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::s
 }
 
 int TagDataTypeFromName(std::string_view text) {
+    if (text.empty()) // no type is named by nothing; most rows of a long file leave it empty
+        return -1;
     // Both names of every type in type order, each with its length, made once: a row's text
     // is compared only with the names of its own length.
     static const auto names = [] {

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -51,12 +52,12 @@ size_t LineEndsOf(unsigned id) {
 }
 
 // The line ends alone of the entry Entry() makes of the same parts: what a log past its bound
-// counts of it, without the entry's text.
+// counts of it, without the entry's text (its reason given by the line ends it holds).
 std::string EntryLines(const std::string& name, unsigned middle, const std::string& text,
-                       unsigned outcome, const std::string& reason, unsigned consequence = 0) {
+                       unsigned outcome, size_t reasonLines, unsigned consequence = 0) {
     size_t lines = LineEndsOf(IDS_TAGX_TAG_WITH_NAME) + LineEnds(name) + LineEndsOf(middle) +
                    LineEnds(text) + LineEndsOf(outcome) + 1 + LineEndsOf(IDS_CONVERT_REASON) +
-                   LineEnds(reason) + 1 + 1;
+                   reasonLines + 1 + 1;
     if (consequence)
         lines += LineEndsOf(consequence) + 1;
     return std::string(lines, '\n');
@@ -303,11 +304,18 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     };
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report);
     // An entry that refuses the row, or its line ends alone (m_entryLinesOnly).
+    // The reason is a text, or the id of a string that is the whole reason: that string is
+    // not even formatted where only its line ends count.
     const auto refusal = [this](const std::string& name, unsigned middle, const std::string& text,
-                                unsigned outcome, const std::string& reason,
-                                unsigned consequence = 0) {
-        return m_entryLinesOnly ? EntryLines(name, middle, text, outcome, reason, consequence)
-                                : Entry(name, middle, text, outcome, reason, consequence);
+                                unsigned outcome, const auto& reason, unsigned consequence = 0) {
+        if constexpr (std::is_convertible_v<decltype(reason), unsigned>)
+            return m_entryLinesOnly
+                       ? EntryLines(name, middle, text, outcome, LineEndsOf(reason), consequence)
+                       : Entry(name, middle, text, outcome, S(reason), consequence);
+        else
+            return m_entryLinesOnly
+                       ? EntryLines(name, middle, text, outcome, LineEnds(reason), consequence)
+                       : Entry(name, middle, text, outcome, reason, consequence);
     };
     TagDatabase tags(m_tags);
 
@@ -322,7 +330,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     // texts that quote it is refused, not made a tag.
     if (!IsTagNameAllowed(name))
         return refusal(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
-                     S(IDS_TAG_NAME_CHARACTERS));
+                     IDS_TAG_NAME_CHARACTERS);
     std::string address = Trim8(field(TAGX_COLUMN_ADDRESS));
 
     // One hash of the name serves both tables and the add of a new tag.
@@ -330,7 +338,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     Tag* const found = cache.byName.Find(name, nameHash);
     if (found && !sameNameAndType)
         return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
-                     S(IDS_TAGX_ALREADY_THERE));
+                     IDS_TAGX_ALREADY_THERE);
 
     if (found) {
         // Update branch: the existing tag changes only where a step says so.
@@ -338,11 +346,11 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         const std::string typeText = field(TAGX_COLUMN_DATA_TYPE);
         if (typeText.empty())
             return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
-                         S(IDS_TAGX_TYPE_EMPTY), IDS_TAGX_RESTORED);
+                         IDS_TAGX_TYPE_EMPTY, IDS_TAGX_RESTORED);
         const int type = TagDataTypeFromName(typeText);
         if (type < 0)
             return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
-                         S(IDS_TAGX_TYPE_NOT_FOUND), IDS_TAGX_RESTORED);
+                         IDS_TAGX_TYPE_NOT_FOUND, IDS_TAGX_RESTORED);
         if (uint32_t(type) != existing.dataType) {
             std::string e = Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                                   S(IDS_TAGX_TYPE_DIFFERS));
@@ -362,16 +370,16 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         if (kind == TAG_KIND_EXPRESSION) {
             if (type == ASCII_STRING)
                 return refusal(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
-                             S(IDS_TAGX_ASCII_EXPRESSION), IDS_TAGX_RESTORED);
+                             IDS_TAGX_ASCII_EXPRESSION, IDS_TAGX_RESTORED);
             return refusal(name, IDS_TAGX_AND_EXPRESSION, address, IDS_TAGX_UNABLE_TO_ADD,
-                         S(IDS_TAGX_ALREADY_THERE));
+                         IDS_TAGX_ALREADY_THERE);
         }
         // The row's PLC when it is selected, else the existing tag's; an address with no
         // selected PLC to check it (an internal row, or an internal tag) is refused.
         int plc = PlcSelected(int(kind)) ? int(kind) : int(existing.kind);
         if (!PlcSelected(plc))
             return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
-                         S(IDS_TAGX_NO_PLC_FOR_ADDRESS), IDS_TAGX_RESTORED);
+                         IDS_TAGX_NO_PLC_FOR_ADDRESS, IDS_TAGX_RESTORED);
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
         uint32_t io = existing.ioType;
@@ -417,7 +425,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     if (cache.heldBackNames.Contains(name, nameHash))
         return refusal(name,
                      kind == TAG_KIND_EXPRESSION ? IDS_TAGX_AND_EXPRESSION : IDS_TAGX_AND_ADDRESS,
-                     address, IDS_TAGX_UNABLE_TO_ADD, S(IDS_TAGX_HELD_BACK_DUPLICATE));
+                     address, IDS_TAGX_UNABLE_TO_ADD, IDS_TAGX_HELD_BACK_DUPLICATE);
 
     // New-tag branch.
     const uint32_t index = cache.highest + 1;
@@ -501,7 +509,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             sizePlc = 1;
         if (!PlcSelected(sizePlc)) // no PLC is selected: nothing is kept, and the log says so
             return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
-                         S(IDS_TAGX_NO_PLC_FOR_ADDRESS));
+                         IDS_TAGX_NO_PLC_FOR_ADDRESS);
         // The check hands back the bytes of an accepted address, which the tag takes over.
         std::vector<uint8_t> bytes;
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
