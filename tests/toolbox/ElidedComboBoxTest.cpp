@@ -57,22 +57,24 @@ void PickWithTheMouse(QComboBox* box, const QString& name)
     ASSERT_EQ(box->currentText(), name);
 }
 
+// The open list takes no click for a double click's time after it opened or closed: while
+// one of these lives, the test's clicks follow one another without that wait.
+struct QuickClicks {
+    QStyleHints* hints = QGuiApplication::styleHints();
+    int interval = hints->mouseDoubleClickInterval();
+    QuickClicks() { hints->setMouseDoubleClickInterval(1); }
+    ~QuickClicks() { hints->setMouseDoubleClickInterval(interval); }
+    QuickClicks(const QuickClicks&) = delete;
+    QuickClicks& operator=(const QuickClicks&) = delete;
+};
+
 } // namespace
 
 // Names around the width the box has for its text: each shows whole from where a short name
 // starts, or shortened with "…"; never scrolled to its end with its first letter cut.
 TEST(ElidedComboBoxTest, APickedNameShowsWholeFromItsStartOrShortened)
 {
-    // The open list takes no click for a double click's time after it opened or closed: the
-    // test's clicks follow one another without that wait.
-    QStyleHints* hints = QGuiApplication::styleHints();
-    const int doubleClick = hints->mouseDoubleClickInterval();
-    hints->setMouseDoubleClickInterval(1);
-    struct Restore {
-        QStyleHints* hints;
-        int interval;
-        ~Restore() { hints->setMouseDoubleClickInterval(interval); }
-    } restore{hints, doubleClick};
+    const QuickClicks quick;
     for (const bool editable : {true, false}) {
         SCOPED_TRACE(editable ? "editable" : "a list only");
         QWidget window;
@@ -121,14 +123,7 @@ TEST(ElidedComboBoxTest, APickedNameShowsWholeFromItsStartOrShortened)
 // the list is no longer edited and shows shortened, not scrolled to its end.
 TEST(ElidedComboBoxTest, APickEndsTheEditingOfTheName)
 {
-    QStyleHints* hints = QGuiApplication::styleHints();
-    const int doubleClick = hints->mouseDoubleClickInterval();
-    hints->setMouseDoubleClickInterval(1);
-    struct Restore {
-        QStyleHints* hints;
-        int interval;
-        ~Restore() { hints->setMouseDoubleClickInterval(interval); }
-    } restore{hints, doubleClick};
+    const QuickClicks quick;
     QWidget window;
     auto* box = new ElidedComboBox(&window, 12, true);
     box->resize(box->sizeHint());
