@@ -251,10 +251,10 @@ def shortest(x):
 DATE_LETTERS = set("ymdhsYMDHS")
 
 
-def shows_date_part(code):
-    """Whether a code shows a day, month or year (not a weekday name alone)."""
-    for half in ("AM/PM", "am/pm", "A/P", "a/p"):
-        code = code.replace(half, " ")
+def plain_letters(code, bracket):
+    """The characters of a code outside quotes and escapes, lower case; a bracket gives what
+    `bracket(inside, closed)` makes of its text (lower case; to the code's end where it is not
+    closed)."""
     plain, quoted, i = [], False, 0
     while i < len(code):
         c = code[i]
@@ -264,14 +264,21 @@ def shows_date_part(code):
             i += 1
         elif c == "[" and not quoted:
             end = code.find("]", i)
-            inside = code[i + 1:end].lower() if end > 0 else ""
-            if inside and inside[0] in "hs" and inside.strip(inside[0]) == "":
-                plain.append(inside[0])  # elapsed hours or seconds
+            plain.append(bracket(code[i + 1:end if end > 0 else len(code)].lower(), end > 0))
             i = len(code) if end < 0 else end
         elif not quoted:
             plain.append(c.lower())
         i += 1
-    text = "".join(plain)
+    return "".join(plain)
+
+
+def shows_date_part(code):
+    """Whether a code shows a day, month or year (not a weekday name alone)."""
+    for half in ("AM/PM", "am/pm", "A/P", "a/p"):
+        code = code.replace(half, " ")
+    # A bracket of elapsed hours or seconds counts as its letter.
+    text = plain_letters(code, lambda inside, closed: inside[:1] if closed and inside and
+                         inside[0] in "hs" and inside.strip(inside[0]) == "" else "")
     if "y" in text:
         return True
     # d or dd (a day), not ddd/dddd (a weekday)
@@ -301,45 +308,15 @@ def shows_date_part(code):
 
 
 def is_date_code(code):
-    plain, quoted, i = [], False, 0
-    while i < len(code):
-        c = code[i]
-        if c == '"':
-            quoted = not quoted
-        elif c == "\\" and not quoted:
-            i += 1
-        elif c == "[" and not quoted:
-            end = code.find("]", i)
-            inside = code[i + 1:end] if end > 0 else ""
-            if inside[:1].lower() in ("h", "m", "s") and inside.strip("hmsHMS") == "":
-                plain.append("h")
-            i = len(code) if end < 0 else end
-        elif not quoted:
-            plain.append(c.lower())
-        i += 1
-    text = "".join(plain)
+    text = plain_letters(code, lambda inside, closed: "h" if closed and inside[:1] in
+                         ("h", "m", "s") and inside.strip("hms") == "" else "")
     if "general" in text:
         text = text.replace("general", "")
     return any(c in text for c in "ymdhs")
 
 
 def seconds_shown(code):
-    plain, quoted, i = [], False, 0
-    while i < len(code):
-        c = code[i]
-        if c == '"':
-            quoted = not quoted
-        elif c == "\\" and not quoted:
-            i += 1
-        elif c == "[" and not quoted:
-            end = code.find("]", i)
-            if code[i + 1:i + 2].lower() == "s":
-                return True
-            i = len(code) if end < 0 else end
-        elif not quoted:
-            plain.append(c.lower())
-        i += 1
-    return "s" in "".join(plain)
+    return "s" in plain_letters(code, lambda inside, closed: "s" if inside[:1] == "s" else "")
 
 
 def judge(family, code, number, system, shown, readable):
