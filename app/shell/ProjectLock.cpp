@@ -1,4 +1,5 @@
 #include "ProjectLock.h"
+#include "LockHolder.h"
 
 #include "Codepage.h"
 #include "FileUtil.h"
@@ -31,38 +32,6 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kMaxLockBytes = 4096;
 // How long a lock looked at may be locked by a copy that is removing it, or a look be repeated.
 constexpr std::chrono::milliseconds kPause{10};
-
-// The holder a lock file names, read from its bytes as QLockFile writes them: the process
-// id, the program's name, the host, the machine id and the boot id, one a line.
-struct Named {
-    bool named = false;
-    qint64 pid = 0;
-    QByteArray program; // the file name of the holder's program (may be empty)
-    QString host;
-    bool otherHost = false;   // another machine (or a system this one cannot tell from one)
-    bool earlierBoot = false; // this machine, since restarted: the process is gone
-};
-
-Named ReadName(const QByteArray& bytes)
-{
-    Named n;
-    const QList<QByteArray> lines = bytes.split('\n');
-    if (lines.size() < 4) // three lines, each ended
-        return n;
-    bool ok = false;
-    n.pid = lines[0].toLongLong(&ok);
-    n.named = ok && n.pid > 0;
-    n.program = lines[1];
-    n.host = QString::fromUtf8(lines[2]);
-    const bool ids = lines.size() >= 6 && !lines[3].isEmpty() && !lines[4].isEmpty();
-    // The boot id is the running kernel's: a holder of this very system (a container of
-    // another host name among them) shows its file lock here, so its host name does not count.
-    const bool thisSystem = ids && lines[4] == QSysInfo::bootUniqueId();
-    n.otherHost = !thisSystem && !n.host.isEmpty() && n.host != QSysInfo::machineHostName();
-    if (ids)
-        n.earlierBoot = lines[3] == QSysInfo::machineUniqueId() && !thisSystem;
-    return n;
-}
 
 // The file name of this program, as its lock names it.
 QByteArray ProgramFileName()
@@ -123,7 +92,7 @@ QByteArray ProgramOf(qint64 pid)
 // Whether the process a lock names, on this system, runs: not this process (which holds no
 // lock it is still looking for), and, where the system names the program of that id, the
 // program the lock names (an id another program has now is no holder).
-bool NamedRuns(const Named& name)
+bool NamedRuns(const LockHolder& name)
 {
     if (!name.named || name.otherHost || name.earlierBoot ||
         name.pid == QCoreApplication::applicationPid() || !Runs(name.pid))
@@ -170,7 +139,7 @@ struct Seen {
     bool locked = false;      // a process holds its file lock
     bool namedRuns = false;   // the process it names runs on this system (NamedRuns)
     bool holderSeen = true;   // the process it names is that holder, as seen from here
-    Named name;
+    LockHolder name;
     std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
     int error = 0;                    // why it could not be looked at (GONE, UNREADABLE)
     dev_t device = 0;                 // the file looked at
@@ -253,7 +222,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
     QByteArray bytes(int(kMaxLockBytes), '\0');
     const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
     bytes.resize(n > 0 ? int(n) : 0);
-    seen.name = ReadName(bytes);
+    seen.name = ReadLockHolder(bytes);
     seen.namedRuns = NamedRuns(seen.name);
     // Where the file system keeps no file locks, the process the lock names tells.
     seen.locked = lockKnown ? !lockTried

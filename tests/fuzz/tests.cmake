@@ -53,6 +53,7 @@ pkg_check_modules(FUZZ_GSF REQUIRED IMPORTED_TARGET libgsf-1)
 lumicade_fuzz_target(xls_cells LIBS lumicade_exchange PkgConfig::FUZZ_GSF)
 target_include_directories(fuzz_xls_cells PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/common)
 lumicade_fuzz_target(csv_rows LIBS lumicade_exchange)
+lumicade_fuzz_target(lock_holder LIBS lumicade_shell)
 lumicade_fuzz_target(tag_csv_rows LIBS lumicade_exchange)
 lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
