@@ -18,13 +18,14 @@ piece by piece) that would make a reader hold or work beyond what their bytes ar
 65,000 messages as a spreadsheet program saves them. Bar: every case within 5 s and 200 MB.
 """
 import os
-import re
-import subprocess
 import sys
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import hostile_inputs  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from timed_run import timed_run  # noqa: E402
 
 MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
@@ -280,19 +281,8 @@ def make(folder):
 
 
 def run_one(probe, road, path):
-    done = subprocess.run(["/usr/bin/time", "-v", "timeout", "-s", "KILL", str(LIMIT), probe, road,
-                           path], capture_output=True, text=True, errors="replace")
-    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", done.stderr)
-    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    cpu = sum(float(m) for m in re.findall(r"(?:User|System) time \(seconds\): (\S+)", done.stderr))
-    seconds = 0.0
-    if wall:
-        for part in wall.group(1).split(":"):
-            seconds = seconds * 60 + float(part)
-    told = next((line for line in done.stdout.splitlines() if line.strip()), "")
-    if done.returncode == 137 or "Command terminated by signal 9" in done.stderr:
-        told = "ended after %d s; told so far: %s" % (LIMIT, told or "nothing")
-    return seconds, cpu, int(rss.group(1)) // 1024 if rss else -1, told[:110]
+    seconds, cpu, mb, told = timed_run([probe, road, path], LIMIT)
+    return seconds, cpu, mb, told[:110]
 
 
 def run(folder, probe, extra):

@@ -14,11 +14,12 @@ project does but whose entries declare more, or other, bytes than the file has. 
 refused within a second, holding a few megabytes.
 """
 import os
-import re
 import resource
 import struct
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from timed_run import timed_run  # noqa: E402
 
 LIMIT = 120
 GB = 1000 ** 3
@@ -59,21 +60,8 @@ def run_one(probe, path, limit):
     def bounded():
         if limit:
             resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-    done = subprocess.run(["/usr/bin/time", "-v", "timeout", "-s", "KILL", str(LIMIT), probe, path],
-                          capture_output=True, text=True, errors="replace", preexec_fn=bounded)
-    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", done.stderr)
-    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
-    cpu = sum(float(m) for m in re.findall(r"(?:User|System) time \(seconds\): (\S+)", done.stderr))
-    seconds = 0.0
-    if wall:
-        for part in wall.group(1).split(":"):
-            seconds = seconds * 60 + float(part)
-    told = next((line for line in done.stdout.splitlines() if line.strip()), "")
-    if "terminate called" in done.stderr or "signal 6" in done.stderr:
-        told = "ended: " + (re.search(r"what\(\): *(.*)", done.stderr) or re.search(r"(.*)", "")).group(1)
-    if done.returncode == 137 or "Command terminated by signal 9" in done.stderr:
-        told = "ended after %d s; told so far: %s" % (LIMIT, told or "nothing")
-    return seconds, cpu, int(rss.group(1)) // 1024 if rss else -1, told[:100]
+    seconds, cpu, mb, told = timed_run([probe, path], LIMIT, bounded)
+    return seconds, cpu, mb, told[:100]
 
 
 def run(folder, probe):
