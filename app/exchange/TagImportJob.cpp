@@ -878,27 +878,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
                                                 const TAG_SHEET_IMPORT& options,
                                                 const ExchangeJobProgress& progress) {
     TAG_IMPORT_RESULT result;
-    // A file of UTF-8 characters and bytes that are none is read as its rows whose cells the
-    // import takes say (a row read already as the first is read as it was).
-    if (!firstRowPending) {
-        long dryRow = headerRead ? 1 : 0;
-        std::vector<std::string> dryFields, dryNotices;
-        std::string dryLine, dryRefusal;
-        reader.CountRowsThatLand([&](const CsvRowReader::Row& candidate) {
-            ++dryRow;
-            dryLine.assign(candidate.text);
-            dryFields.clear();
-            bool unclosed = false;
-            SplitCsvLine(dryLine, dryFields, &unclosed);
-            dryFields.resize(std::max(dryFields.size(), size_t(kTagExchangeColumns)));
-            std::string reason;
-            dryNotices.clear();
-            return !unclosed && FirstNulField(dryFields, dryRow, &reason) == 0 &&
-                   TakeRowCells(dryFields, dryRow, {1, 2, 3, 4, 5, 6, 7, 8},
-                                options.sameNameAndType, &dryRefusal, &dryNotices);
-        });
-    }
-
     m_lstHeldBack.clear();
     m_updated = 0;
     const size_t tagsBefore = m_tags.size();
