@@ -69,6 +69,26 @@ TEST_F(ShowMessageExchange, TextsComeBackOtherwise) {
     util.ExportMessages(false, &m_main, 0);
 }
 
+// The log of an import whose rows are cut short: by hand, and by a CR alone in a cell.
+TEST_F(ShowMessageExchange, ShortRowsLog) {
+    g_byDeviceType = 208;
+    const auto row = [](int number, const std::string& text, size_t cells) {
+        std::vector<std::string> all = RunRow(number);
+        all[13] = text;
+        all.resize(cells);
+        std::string line;
+        for (const std::string& cell : all)
+            line += (line.empty() ? "" : ",") + cell;
+        return line + "\n";
+    };
+    const std::string path = Path("short.csv");
+    WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + row(17, "short row", 14) +
+                              row(18, "x\ry", 99) + row(19, "whole", 99));
+    m_paths.push_back(path);
+    MessageExchange util(theApp.Project());
+    util.ImportMessages(false, &m_main, 0);
+}
+
 // The log of refused rows at the end of an import.
 TEST_F(ShowMessageExchange, ImportLog) {
     std::string text = "header\r\n";
