@@ -238,8 +238,8 @@ void MessageExchange::KeepRowOtherwise(int number) {
     if (m_rowOtherwise.empty())
         return;
     if (m_nOtherwise++ < kMostTextsOtherwiseNamed)
-        m_otherwise += LoadFormattedString(IDS_MSGX_TEXT_COMES_BACK, m_strItemName, number,
-                                           m_rowOtherwise);
+        m_otherwise +=
+            LoadFormattedString(IDS_MSGX_TEXT_COMES_BACK, m_strItemName, number, m_rowOtherwise);
 }
 
 bool MessageExchange::GoOnWithTextsOtherwise() {
@@ -250,8 +250,8 @@ bool MessageExchange::GoOnWithTextsOtherwise() {
         named += LoadFormattedString(IDS_MSGX_AND_MORE_TEXTS,
                                      m_nOtherwise - kMostTextsOtherwiseNamed, m_strItemName);
     return LumicadeApp::ErrorMessageBox(IDS_MSGX_TEXTS_COME_BACK_OTHERWISE,
-                                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON1,
-                                        m_nOtherwise, m_strItemName, named, m_strItemName) == IDOK;
+                                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON1, m_nOtherwise,
+                                        m_strItemName, named, m_strItemName) == IDOK;
 }
 
 void MessageExchange::AppendRowError(int number) {
@@ -451,9 +451,9 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         if (!ok && (row.endsAtLoneCr || row.afterLoneCr))
             // Where a CR alone cut a row in two, the log says so, so that the user finds the
             // cell that holds it.
-            m_strRowError += LoadFormattedString(
-                row.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR : IDS_CSV_ROW_AFTER_LONE_CR,
-                row.line);
+            m_strRowError += LoadFormattedString(row.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR
+                                                                  : IDS_CSV_ROW_AFTER_LONE_CR,
+                                                 row.line);
         if (!ok)
             AppendRowError(++m_nErrors);
         if (!ok && line.empty() && m_log.ErrorsFull()) {

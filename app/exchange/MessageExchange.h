@@ -198,7 +198,7 @@ private:
     // The item groups of the row's active and inactive lines (reused from row to row).
     std::vector<std::string> m_itemGroups[2][4];
     std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines
-    std::string m_rowOtherwise; // see RowOtherwise()
+    std::string m_rowOtherwise;                              // see RowOtherwise()
     // The export's messages with characters that come back as something else: how many, and
     // the first of them as the question names them.
     int m_nOtherwise = 0;

@@ -421,14 +421,14 @@ bool MessageExchange::RefuseShortRow(size_t needed) {
     // Rows of comma-delimited files written by hand or cut short; a row of the cell array
     // alone (no row number) names no row.
     if (m_rowNumber <= 0) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS,
-                                            static_cast<int>(m_row.size()), static_cast<int>(needed));
+        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
+                                            static_cast<int>(needed));
         return false;
     }
-    m_strRowError = LoadFormattedString(
-        IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
-        LoadFormattedString(IDS_MSGX_ROW_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
-                            static_cast<int>(needed)));
+    m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
+                                        LoadFormattedString(IDS_MSGX_ROW_TOO_FEW_CELLS,
+                                                            static_cast<int>(m_row.size()),
+                                                            static_cast<int>(needed)));
     return false;
 }
 

@@ -733,8 +733,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             std::string reason;
             dryNotices.clear();
             return !unclosed && FirstNulField(dryFields, dryRow, &reason) == 0 &&
-                   TakeRowCells(dryFields, dryRow, kCsvColumns,
-                                options.sameNameAndType, &dryRefusal, &dryNotices);
+                   TakeRowCells(dryFields, dryRow, kCsvColumns, options.sameNameAndType,
+                                &dryRefusal, &dryNotices);
         });
     }
 

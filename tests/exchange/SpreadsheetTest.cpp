@@ -701,7 +701,7 @@ TEST(SpreadsheetBounds, TextsOfASheetHeldWholeAreChargedCellByCell) {
         const char* kind;
         std::string reason; // "" for a sheet that opens
     } cases[] = {
-        {"out", "shared", beyond}, {"in", "shared", ""},  {"out", "inline", beyond},
+        {"out", "shared", beyond}, {"in", "shared", ""},       {"out", "inline", beyond},
         {"in", "inline", ""},      {"out", "formula", beyond}, {"in", "formula", ""},
     };
     for (const auto& c : cases) {
@@ -709,9 +709,9 @@ TEST(SpreadsheetBounds, TextsOfASheetHeldWholeAreChargedCellByCell) {
         // 400 cells of one text of 4,000 characters: 1.6 MB held whole (a shared string is
         // 4 kB in the file).
         QProcess tool;
-        tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"),
-                                        "spread", QString::fromStdString(path), "400", "4000",
-                                        c.order, c.kind});
+        tool.start("/usr/bin/python3",
+                   {QString::fromStdString(kToolDir + "odd_sheets.py"), "spread",
+                    QString::fromStdString(path), "400", "4000", c.order, c.kind});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         WorkbookFiles app;

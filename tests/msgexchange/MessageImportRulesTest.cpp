@@ -330,8 +330,7 @@ TEST_F(MessageImportRules, TheExportWritesNoTextItsImportWouldRefuse) {
         {"a line longer than a line takes", std::string(201, 'A'), "", true,
          "its active text takes 201 bytes with its embedded items as the import reads it back, "
          "and a line takes at most 200"},
-        {"a short item that comes back past the bound", std::string(195, 'A') + shortItem, "",
-         true,
+        {"a short item that comes back past the bound", std::string(195, 'A') + shortItem, "", true,
          "its active text takes 202 bytes with its embedded items as the import reads it back, "
          "and a line takes at most 200"},
         {"a short item that comes back at the bound", std::string(193, 'A') + shortItem, "", true,
@@ -393,8 +392,7 @@ TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritt
         bool allowInactive;
         std::string told; // "" when nothing is told
     } cases[] = {
-        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E<O", "x~y", false,
-         ""},
+        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E<O", "x~y", false, ""},
         {"a tilde, twice", "A~B~", "", true, "its active text holds \"~\" (comes back as \",\")"},
         {"a colour code spelled", "^C2", "", true,
          "its active text holds \"^C2\" (comes back as a colour)"},
@@ -569,9 +567,9 @@ TEST_F(MessageImportRules, AFileThatReadsEitherWayIsReadForNoRefusedRow) {
 TEST_F(MessageImportRules, OnlyRowsThatLandTellTheEncoding) {
     const struct {
         const char* what;
-        std::string landing;  // the text of the row that lands
-        std::string refused;  // the text of the row refused for its number
-        std::string landed;   // the text it lands with
+        std::string landing; // the text of the row that lands
+        std::string refused; // the text of the row refused for its number
+        std::string landed;  // the text it lands with
     } cases[] = {
         {"UTF-8 beside a refused stray byte", "caf\xC3\xA9", "\xE9", "caf\xE9"},
         {"a stray byte beside refused UTF-8", "caf\xE9", "\xC3\xA9\xC3\xA8", "caf\xE9"},
@@ -617,8 +615,8 @@ TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
     EXPECT_EQ(log.substr(0, log.find("Error # 3")),
               "Error # 1: Row 2 (message 17): the row has 14 cells; it needs at least 28. \r\n"
               "Error # 2: Row 3 (message 18): the row has 14 cells; it needs at least 28. The "
-              "row is line 3 of the file, which ends at a CR alone:" + splits +
-                  ", and the rest of the cell begins the next row. \r\n");
+              "row is line 3 of the file, which ends at a CR alone:" +
+                  splits + ", and the rest of the cell begins the next row. \r\n");
     const size_t rest = log.find("Error # 3: Row 4 (message y): ");
     ASSERT_NE(rest, std::string::npos) << log;
     EXPECT_NE(log.find(" The row is line 4 of the file, after a line that ends at a CR alone:" +

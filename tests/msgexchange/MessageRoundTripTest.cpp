@@ -273,9 +273,9 @@ protected:
                     which == 0 ? "its active text holds \"" : "its inactive text holds \"";
                 const size_t at = line.find(holds);
                 if (at != std::string::npos)
-                    EXPECT_NE(texts.at(number)[size_t(which)].characters.find(
-                                  line[at + holds.size()]),
-                              std::string::npos)
+                    EXPECT_NE(
+                        texts.at(number)[size_t(which)].characters.find(line[at + holds.size()]),
+                        std::string::npos)
                         << line;
             }
             list.RemoveByNumber(uint16_t(number));
