@@ -299,8 +299,8 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
 }
 
 void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
-                               std::string* code, ModelResult* report,
-                               std::vector<std::string>* notCarried) const
+                                std::string* code, ModelResult* report,
+                                std::vector<std::string>* notCarried) const
 {
     if (itemColumns)
         itemColumns->clear();
@@ -362,8 +362,9 @@ std::vector<std::string> CodesNotCarried(std::string_view code, const std::vecto
                     add(token);
             break;
         default: { // '^': a caret code, or an item's name ("^<LEVEL>") as the import reads one
-            const auto caret = std::find_if(caretCodes.begin(), caretCodes.end(),
-                                            [&](const CaretCode& c) { return rest.starts_with(c.code); });
+            const auto caret =
+                std::find_if(caretCodes.begin(), caretCodes.end(),
+                             [&](const CaretCode& c) { return rest.starts_with(c.code); });
             if (caret != caretCodes.end()) {
                 add(caret->code);
                 break;
