@@ -102,6 +102,9 @@ bool MessageExchange::ProgressDue(int done, int total) {
 void MessageExchange::ExportMessages(bool excel, QWidget* parent, int kind) {
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
+    // A line is measured as the import reads it back, which finds its items' tags by name: the
+    // names are looked up in one table for the whole export.
+    const MessageTagNameTable tagNames(m_project.Tags());
     if (kind == 1)
         ExportPowerUpSheet(excel, parent);
     else
