@@ -592,6 +592,49 @@ bool CsvRowReader::SkipLongQuotedRow(uint64_t rowStart, uint64_t quote) {
     return true;
 }
 
+void CsvRowReader::CountRowsThatLand(const std::function<bool(const Row&)>& lands) {
+    if (m_marked || m_failed || m_tally.valid == 0 || m_tally.stray == 0)
+        return;
+    // Where the reader stands, to go on from there.
+    const uint64_t start = m_start;
+    const size_t position = m_position, counted = m_counted, rowsEnd = m_rowsEnd;
+    const unsigned long linesBefore = m_linesBefore;
+    const bool atFileEnd = m_atFileEnd, afterLoneCr = m_afterLoneCr;
+    const std::string window = m_window;
+    m_utf8 = false;
+    CsvUtf8Tally landed;
+    Row row;
+    while (!AtEnd() && Next(&row)) {
+        if (row.problem != Problem::None || !HasHighBytes(row.text))
+            continue;
+        CsvUtf8Tally tally;
+        size_t read = 0;
+        tally.Add(row.text, true, &read);
+        if (!lands(row))
+            continue;
+        if (tally.stray != 0 && landed.stray == 0) {
+            landed.firstStrayLine = row.line + tally.firstStrayLine - 1;
+            landed.firstStrayByte = tally.firstStrayByte;
+        }
+        landed.valid += tally.valid;
+        landed.stray += tally.stray;
+    }
+    m_failed = false;
+    m_start = start;
+    m_position = position;
+    m_counted = counted;
+    m_rowsEnd = rowsEnd;
+    m_linesBefore = linesBefore;
+    m_atFileEnd = atFileEnd;
+    m_afterLoneCr = afterLoneCr;
+    if (m_fd >= 0) {
+        m_window = window;
+        m_bytes = m_window;
+    }
+    m_tally = landed;
+    m_utf8 = m_tally.ReadsAsUtf8();
+}
+
 bool CsvRowReader::AtEnd() {
     Fill();
     return m_position >= m_bytes.size();
@@ -606,6 +649,8 @@ bool CsvRowReader::Next(Row* row) {
     row->missing.clear();
     row->quotedCell = false;
     row->text = {};
+    row->afterLoneCr = m_afterLoneCr;
+    row->endsAtLoneCr = m_afterLoneCr = false;
     if (m_position >= m_bytes.size())
         return false;
     const std::string_view rows = m_bytes.substr(0, RowsEnd());
@@ -618,6 +663,9 @@ bool CsvRowReader::Next(Row* row) {
     const size_t rowStart = m_position;
     size_t unclosed = std::string_view::npos;
     NextCsvRow(rows, &m_position, &row->text, m_mostCells, &unclosed);
+    const size_t rowEnd = rowStart + row->text.size();
+    row->endsAtLoneCr = m_afterLoneCr =
+        rowEnd < rows.size() && rows[rowEnd] == '\r' && m_position == rowEnd + 1;
     if (unclosed != std::string_view::npos &&
         SkipLongQuotedRow(m_start + rowStart, m_start + unclosed)) {
         row->problem = Problem::TooLong;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -145,7 +146,18 @@ public:
         Problem problem = Problem::None;
         std::string missing;
         bool quotedCell = false; // TooLong: a quoted cell, not the line, went past its bound
+        // The row ends at a CR alone (no LF after it), and the row before it did so: spreadsheet
+        // libraries write a line break inside a cell that is not in quotes so, which ends the
+        // row there and begins the next with the rest of the cell.
+        bool endsAtLoneCr = false;
+        bool afterLoneCr = false;
     };
+    // Where the file holds both UTF-8 characters and bytes that are none, decides its
+    // encoding anew on the rows from the next one on that `lands` takes: a row the import
+    // refuses anyway (a cell that is not a number) is no evidence of how the file was written.
+    // `lands` sees each row as Windows-1252 reads it (its bytes as they stand); the rows are
+    // then read from where the reader stood.
+    void CountRowsThatLand(const std::function<bool(const Row&)>& lands);
     // Why a TooLong row is not imported, naming its line and the bound that refused it.
     static std::string TooLongReason(const Row& row);
     // The next row; false at the end of the file. A row with a problem keeps its bytes as the
@@ -194,6 +206,7 @@ private:
     CsvUtf8Tally m_tally;
     size_t m_mostCells = 0;
     unsigned long m_linesBefore = 0; // line ends before m_counted
+    bool m_afterLoneCr = false;      // the last row read ended at a CR alone
     size_t m_counted = 0;
     std::string m_converted;
 

@@ -102,6 +102,9 @@ bool MessageExchange::ProgressDue(int done, int total) {
 void MessageExchange::ExportMessages(bool excel, QWidget* parent, int kind) {
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
+    // A line is measured as the import reads it back, which finds its items' tags by name: the
+    // names are looked up in one table for the whole export.
+    const MessageTagNameTable tagNames(m_project.Tags());
     if (kind == 1)
         ExportPowerUpSheet(excel, parent);
     else
@@ -149,8 +152,10 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
     WriteCsvRow(&text);
     MessageList& list = m_project.MessagesOfKind(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
-    // The messages are read in place, in list order; the first one with an item whose tag
-    // has gone ends the export.
+    // The messages are read in place, in list order; the first one that cannot be written
+    // (an item whose tag has gone, a text its import would refuse) ends the export.
+    m_nOtherwise = 0;
+    m_otherwise.clear();
     int pos = 0;
     int failedNumber = -1;
     std::string refusal;
@@ -165,6 +170,7 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
             failedNumber = static_cast<int>(message.number);
             return true;
         }
+        KeepRowOtherwise(static_cast<int>(message.number));
         WriteCsvRow(&text);
         ++pos;
         if (ProgressDue(pos, count)) {
@@ -177,6 +183,8 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
         TellNotExported(failedNumber, refusal);
         return;
     }
+    if (!GoOnWithTextsOtherwise())
+        return;
     if (!WriteFileAtomic(path, CsvFileBytes(std::move(text)))) {
         // The file and the system's reason (a read-only folder, a full disk); an old file
         // stays as it was.
@@ -222,6 +230,33 @@ void MessageExchange::TellNotExported(int number, const std::string& refusal) {
                                      m_strItemName, number, refusal);
 }
 
+namespace {
+
+// The most messages the question before an export names one by one.
+constexpr int kMostTextsOtherwiseNamed = 10;
+
+} // namespace
+
+void MessageExchange::KeepRowOtherwise(int number) {
+    if (m_rowOtherwise.empty())
+        return;
+    if (m_nOtherwise++ < kMostTextsOtherwiseNamed)
+        m_otherwise +=
+            LoadFormattedString(IDS_MSGX_TEXT_COMES_BACK, m_strItemName, number, m_rowOtherwise);
+}
+
+bool MessageExchange::GoOnWithTextsOtherwise() {
+    if (m_nOtherwise == 0)
+        return true;
+    std::string named = m_otherwise;
+    if (m_nOtherwise > kMostTextsOtherwiseNamed)
+        named += LoadFormattedString(IDS_MSGX_AND_MORE_TEXTS,
+                                     m_nOtherwise - kMostTextsOtherwiseNamed, m_strItemName);
+    return LumicadeApp::ErrorMessageBox(IDS_MSGX_TEXTS_COME_BACK_OTHERWISE,
+                                        MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON1, m_nOtherwise,
+                                        m_strItemName, named, m_strItemName) == IDOK;
+}
+
 void MessageExchange::AppendRowError(int number) {
     if (m_log.ErrorsFull()) {
         // Past the log's bound the entry is only counted, by the lines its parts hold.
@@ -249,6 +284,28 @@ bool MessageExchange::RefuseNulCell() {
         }
     }
     return false;
+}
+
+bool MessageExchange::RowWouldLand(std::string_view line) {
+    bool more = false;
+    SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);
+    if (more || RefuseNulCell())
+        return false;
+    // The row check of the import, with what it leaves put back: the row goes to a list of its
+    // own, and the log and the numbers seen stay as they were.
+    std::vector<std::unique_ptr<Message>> held;
+    std::vector<std::unique_ptr<Message>>* const heldBefore = std::exchange(m_heldRows, &held);
+    const ImportLog log = m_log;
+    const std::unordered_map<uint16_t, long> numbers = m_rowOfNumber;
+    const int errors = m_nErrors, notices = m_nNotices;
+    const bool lands = ImportRowViews(m_nKind);
+    m_heldRows = heldBefore;
+    m_log = log;
+    m_rowOfNumber = numbers;
+    m_nErrors = errors;
+    m_nNotices = notices;
+    m_strRowError.clear();
+    return lands;
 }
 
 void MessageExchange::ImportRead(const std::string& path, bool excel) {
@@ -334,6 +391,12 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
             return true;
         }
     }
+    // A file of UTF-8 characters and bytes that are none is read as its rows that land say.
+    long dryRow = 1;
+    reader.CountRowsThatLand([&](const CsvRowReader::Row& candidate) {
+        m_rowNumber = ++dryRow;
+        return RowWouldLand(candidate.text);
+    });
     // A log that shows tells how a file with characters beyond ASCII was read; a file read as
     // Windows-1252 that holds UTF-8 characters too always shows it.
     m_sheetLine = reader.EncodingLine();
@@ -388,6 +451,12 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         } else {
             ok = !RefuseNulCell() && ImportRowViews(m_nKind);
         }
+        if (!ok && (row.endsAtLoneCr || row.afterLoneCr))
+            // Where a CR alone cut a row in two, the log says so, so that the user finds the
+            // cell that holds it.
+            m_strRowError += LoadFormattedString(row.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR
+                                                                  : IDS_CSV_ROW_AFTER_LONE_CR,
+                                                 row.line);
         if (!ok)
             AppendRowError(++m_nErrors);
         if (!ok && line.empty() && m_log.ErrorsFull()) {

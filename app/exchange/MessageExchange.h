@@ -41,8 +41,9 @@ void SplitCsvLineViews(std::string_view line, size_t maxCells,
 // kind of value empty.
 std::string GetArrayCellText(const SheetArray& values, long row, long column);
 
-// Thrown by MessageExchange::BuildRow for a message with a text that the exported file would
-// not give back as it is: what() says which text and which character.
+// Thrown by MessageExchange::BuildRow for a message with a text that the import of the exported
+// file would refuse (a line longer than a line takes, an item's ON or Off text holding a byte
+// the line keeps as a code): what() says which text and why.
 class UnwritableText : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
@@ -78,9 +79,12 @@ public:
     // ---- Rows (the cell array) ----
     // Fills the cell array with the message's row: the power-up row for a POWER-UP message,
     // else the message row. Throws std::invalid_argument when an embedded item refers to a
-    // tag that is not in the tag database, UnwritableText for a text the file would not give
-    // back as it is.
+    // tag that is not in the tag database, UnwritableText for a text whose row the import
+    // would refuse. A text with characters that the file gives back as something else is
+    // written as it stands; RowOtherwise() then tells which ("its active text holds "~"
+    // (comes back as ",")"), and is "" for a row without such characters.
     void BuildRow(const Message& message);
+    const std::string& RowOtherwise() const { return m_rowOtherwise; }
     void BuildMessageRow(const Message& message);
     void BuildPowerUpRow(const Message& message);
     // Appends the cell array as one comma-delimited line ended by CR LF. A cell that holds a
@@ -125,6 +129,12 @@ private:
     // Tells that the export ends at message `number`: `refusal` is the what() of the
     // UnwritableText thrown, or empty for an item whose tag has gone.
     void TellNotExported(int number, const std::string& refusal);
+    // Keeps what RowOtherwise() tells of the row of message `number` for the question below.
+    void KeepRowOtherwise(int number);
+    // Before the file is written: when some messages hold characters that the file gives back
+    // as something else, names them and how each comes back, and asks whether to write the
+    // file (the default) or not. True to go on.
+    bool GoOnWithTextsOtherwise();
     // The progress of a workbook being read: the bytes read so far; false when the user
     // cancelled.
     bool ShowReadProgress(unsigned long long bytes);
@@ -134,6 +144,8 @@ private:
     // ImportRow on the row's cells as they stand in m_row (views of the cell array or of the
     // line of a comma-delimited file).
     bool ImportRowViews(int kind);
+    // Whether the comma-delimited row `line` would land, the import left as it was.
+    bool RowWouldLand(std::string_view line);
     bool ImportMessageRow();
     bool ImportPowerUpRow();
     void ReadLine(MessageLine* line, size_t firstCell, std::vector<std::string> groups[4]);
@@ -186,6 +198,11 @@ private:
     // The item groups of the row's active and inactive lines (reused from row to row).
     std::vector<std::string> m_itemGroups[2][4];
     std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines
+    std::string m_rowOtherwise;                              // see RowOtherwise()
+    // The export's messages with characters that come back as something else: how many, and
+    // the first of them as the question names them.
+    int m_nOtherwise = 0;
+    std::string m_otherwise;
     std::string m_strItemName;
     int m_nRows = 0;
     int m_nColumns = 0;

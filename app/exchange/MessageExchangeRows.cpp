@@ -187,41 +187,103 @@ private:
     size_t m_count = 0;
 };
 
-// The exported file gives back every text as it is, or it is not written: a line longer than a
-// line takes, a line's character that its exchange text reads as a code (`notCarried`), or a
-// byte of an item's ON or Off text (in `items`, seven columns an item) that the line text
-// keeps as one refuses the export (UnwritableText, naming the text and the character).
-void RefuseUnwritable(const MessageLine& line, const std::vector<std::string>* items, int which,
-                      uint8_t notCarried) {
+// The length of the line's text as the import reads it back from its exchange text `code` and
+// item columns `items` (seven columns an item, as the row gives them): the bound of a line is
+// checked on that length on both roads. An item kept in a short form (a discrete item without
+// texts, a size setting of the older count) comes back longer; a text of characters alone
+// that begin no code comes back as long as it is.
+size_t ImportedLineLength(const MessageLine& line, const std::string& code,
+                          const std::vector<std::string>& items, const TagPtrList& tags) {
+    if (line.text.find_first_of("\x1B^<") == std::string::npos)
+        return line.text.size();
+    // The groups as the import takes them: the first four, each only when it names an item.
+    std::vector<std::string> groups[kItemsPerLine];
+    for (size_t k = 0; k < kItemsPerLine && (k + 1) * kItemColumns <= items.size(); ++k)
+        if (!items[k * kItemColumns].empty())
+            groups[k].assign(items.begin() + long(k * kItemColumns),
+                             items.begin() + long((k + 1) * kItemColumns));
+    MessageLine readBack;
+    readBack.SetFromCodeString(tags, code, groups);
+    return readBack.text.size();
+}
+
+// What the import gives back for a code of the exchange text that stands for characters of
+// the line ("~" a comma, "<EOL>" a line end, "^C2" a colour ...).
+std::string ComesBackAs(const std::string& code) {
+    unsigned id = IDS_MSGX_BACK_AS_COMMA;
+    if (code == "<EOL>")
+        id = IDS_MSGX_BACK_AS_LINE_END;
+    else if (code == "<OL>")
+        id = IDS_MSGX_BACK_AS_NARROW_BLANK;
+    else if (code.starts_with("^C"))
+        id = IDS_MSGX_BACK_AS_COLOUR;
+    else if (code.starts_with("^X"))
+        id = IDS_MSGX_BACK_AS_BLINK;
+    else if (code.starts_with("^S"))
+        id = IDS_MSGX_BACK_AS_SIZE;
+    else if (code.starts_with("^<")) {
+        const std::string_view token = std::string_view(code).substr(1);
+        if (!IsTimeOrDateToken(token))
+            return LoadFormattedString(IDS_MSGX_BACK_AS_ITEM,
+                                       std::string(token.substr(1, token.size() - 2)));
+        id = std::any_of(std::begin(g_TimeFormatTokens), std::end(g_TimeFormatTokens),
+                         [&](const char* t) { return token == t; })
+                 ? IDS_MSGX_BACK_AS_TIME
+                 : IDS_MSGX_BACK_AS_DATE;
+    }
+    return LoadResString(id);
+}
+
+// The file gives back every text as it is, or the message is not written: a line longer than
+// a line takes (as the import counts it) or a byte of an item's ON or Off text (in `items`,
+// seven columns an item) that the line text keeps as a code refuses the export (UnwritableText,
+// naming the text and the character). A character the exchange text gives back as something
+// else does not: the export tells it before the file is written.
+void RefuseUnwritable(const MessageLine& line, const std::string& code,
+                      const std::vector<std::string>* items, const TagPtrList& tags, int which) {
     const char* lineWord =
         LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT);
     // A line longer than the message editor takes is refused by the import.
-    if (line.text.size() > kMaxLineTextBytes)
+    static const std::vector<std::string> noItems;
+    const size_t length = ImportedLineLength(line, code, items ? *items : noItems, tags);
+    if (length > kMaxLineTextBytes)
         throw UnwritableText(LoadFormattedString(IDS_MSGX_LINE_TOO_LONG_TO_EXPORT, lineWord,
-                                                 static_cast<unsigned long>(line.text.size()),
+                                                 static_cast<unsigned long>(length),
                                                  static_cast<unsigned long>(kMaxLineTextBytes)));
-    if (notCarried != 0)
-        throw UnwritableText(LoadFormattedString(IDS_MSGX_CHAR_NOT_CARRIED, lineWord,
-                                                 std::string(1, char(notCarried))));
     for (size_t k = 1; items && k < items->size(); k += kItemColumns) {
         for (size_t text = k; text < k + 2 && text < items->size(); ++text)
-            if (const uint8_t code = FirstLineTextCode((*items)[text]); code != 0)
+            if (const uint8_t c = FirstLineTextCode((*items)[text]); c != 0)
                 throw UnwritableText(LoadFormattedString(IDS_MSGX_ITEM_TEXT_HOLDS_CODE, lineWord,
-                                                         LineTextCodeName(code),
-                                                         LineTextCodeMeaning(code)));
+                                                         LineTextCodeName(c),
+                                                         LineTextCodeMeaning(c)));
     }
 }
 
 // The columns of a line; the line is checked for RefuseUnwritable where its text is read back
-// (`readBack`).
+// (`readBack`), and then *otherwise receives what of its text comes back as something else
+// ("its active text holds ..."), "" when nothing does.
 void PutLineColumns(RowCells& row, const MessageLine& line, const TagPtrList& tags,
-                    std::vector<std::string>* items, int which, bool readBack = true) {
+                    std::vector<std::string>* items, int which, std::string* otherwise,
+                    bool readBack = true) {
     ModelResult report;
-    uint8_t notCarried = 0;
-    line.GetCodeString(tags, items, &row.Next(), &report, &notCarried);
+    std::vector<std::string> notCarried;
+    std::string& code = row.Next();
+    line.GetCodeString(tags, items, &code, &report, readBack ? &notCarried : nullptr);
     ShowModelMessages(report);
-    if (readBack)
-        RefuseUnwritable(line, items, which, notCarried);
+    otherwise->clear();
+    if (readBack) {
+        RefuseUnwritable(line, code, items, tags, which);
+        std::string codes;
+        for (const std::string& c : notCarried) {
+            if (!codes.empty())
+                codes += ", ";
+            codes += LoadFormattedString(IDS_MSGX_CODE_COMES_BACK_AS, c, ComesBackAs(c));
+        }
+        if (!codes.empty())
+            *otherwise = LoadFormattedString(
+                IDS_MSGX_LINE_HOLDS_CODES,
+                LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT), codes);
+    }
     row.Put(YesNoText(line.includesFrameInfo));
     row.PutNumber(line.frameUpperRow);
     row.PutNumber(line.frameLowerRow);
@@ -283,9 +345,13 @@ void MessageExchange::BuildMessageRow(const Message& m) {
     }
     row.Put(YesNoText(m.matchFrameLine));
     row.Put(YesNoText(m.allowInactive));
-    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0);
+    std::string inactive;
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0, &m_rowOtherwise);
     // The inactive line is read back only where the message allows inactive text.
-    PutLineColumns(row, m.inactiveLine, m_project.Tags(), &m_inactiveItems, 1, m.allowInactive);
+    PutLineColumns(row, m.inactiveLine, m_project.Tags(), &m_inactiveItems, 1, &inactive,
+                   m.allowInactive);
+    if (!inactive.empty())
+        m_rowOtherwise += (m_rowOtherwise.empty() ? "" : "; ") + inactive;
     row.PutAll(m_activeItems);
     if (!m_inactiveItems.empty()) {
         // The inactive items stand under their own headers.
@@ -309,7 +375,7 @@ void MessageExchange::BuildPowerUpRow(const Message& m) {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
     }
-    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0);
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems, 0, &m_rowOtherwise);
     row.PutAll(m_activeItems);
     row.Finish();
 }
@@ -352,9 +418,17 @@ std::string_view MessageExchange::Cell(size_t oneBased) const {
 }
 
 bool MessageExchange::RefuseShortRow(size_t needed) {
-    // Rows of comma-delimited files written by hand or cut short.
-    m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
-                                        static_cast<int>(needed));
+    // Rows of comma-delimited files written by hand or cut short; a row of the cell array
+    // alone (no row number) names no row.
+    if (m_rowNumber <= 0) {
+        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
+                                            static_cast<int>(needed));
+        return false;
+    }
+    m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
+                                        LoadFormattedString(IDS_MSGX_ROW_TOO_FEW_CELLS,
+                                                            static_cast<int>(m_row.size()),
+                                                            static_cast<int>(needed)));
     return false;
 }
 

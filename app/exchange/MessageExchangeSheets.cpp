@@ -75,12 +75,14 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
             Text2(LoadResString(IDS_MSGX_INIT_DONE));
             Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
             sheet.WriteRow(1, m_cells);
+            m_nOtherwise = 0;
+            m_otherwise.clear();
             for (uint16_t pos = 0; pos < count; ++pos) {
                 const Message& message = list.GetAt(pos);
                 try {
                     BuildRow(message);
                 } catch (const UnwritableText& unwritable) {
-                    // A text the file would not give back: the export ends, naming the
+                    // A text whose row the import would refuse: the export ends, naming the
                     // message, and no workbook is handed over.
                     TellNotExported(static_cast<int>(message.number), unwritable.what());
                     return;
@@ -90,6 +92,7 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
                     TellNotExported(static_cast<int>(message.number), {});
                     return;
                 }
+                KeepRowOtherwise(static_cast<int>(message.number));
                 sheet.WriteRow(pos + 2, m_cells);
                 if (ProgressDue(pos + 1, count)) {
                     Text3(
@@ -98,6 +101,8 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
                 }
             }
         }
+        if (!GoOnWithTextsOtherwise())
+            return;
         Text2(LoadResString(IDS_MSGX_LOADING_EXCEL));
         if (m_progress)
             m_progress->StepIt();

@@ -717,6 +717,27 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     LONG_JOB_STATUS step;
     // Each field of a line is the column of its place.
     static constexpr std::array<long, kTagExchangeColumns> kCsvColumns = {1, 2, 3, 4, 5, 6, 7, 8};
+    // A file of UTF-8 characters and bytes that are none is read as its rows whose cells the
+    // import takes say (a row read already as the first is read as it was).
+    if (!firstRowPending) {
+        long dryRow = headerRead ? 1 : 0;
+        std::vector<std::string> dryFields, dryNotices;
+        std::string dryLine, dryRefusal;
+        reader.CountRowsThatLand([&](const CsvRowReader::Row& candidate) {
+            ++dryRow;
+            dryLine.assign(candidate.text);
+            dryFields.clear();
+            bool unclosed = false;
+            SplitCsvLine(dryLine, dryFields, &unclosed);
+            dryFields.resize(std::max(dryFields.size(), size_t(kTagExchangeColumns)));
+            std::string reason;
+            dryNotices.clear();
+            return !unclosed && FirstNulField(dryFields, dryRow, &reason) == 0 &&
+                   TakeRowCells(dryFields, dryRow, kCsvColumns, options.sameNameAndType,
+                                &dryRefusal, &dryNotices);
+        });
+    }
+
     // The window's texts are made anew only when the part of the file read, as the window
     // shows it in percent, has grown: a file of millions of short rows formats no more of
     // them than a file of a few.

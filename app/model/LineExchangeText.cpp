@@ -33,10 +33,10 @@ std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
     return row[oneBased - 1];
 }
 
-// The first character of a line's exchange text, among those at `at` (the places where a
-// character '~', '^' or '<' of the line was written), that the text does not give back as it
-// is; 0 when every one comes back.
-uint8_t FirstCharacterNotCarried(std::string_view code, const std::vector<size_t>& at);
+// The codes of a line's exchange text that stand where a character '~', '^' or '<' of the line
+// was written (`at`) and that the text does not give back as that character ("~", "<EOL>",
+// "^C2", "^<LEVEL>"), each once, in the order of the text; empty when every one comes back.
+std::vector<std::string> CodesNotCarried(std::string_view code, const std::vector<size_t>& at);
 
 // Writes the caret codes of a line text.
 class CodeWriter : public LineTextVisitor {
@@ -299,8 +299,8 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
 }
 
 void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
-                               std::string* code, ModelResult* report,
-                               uint8_t* notCarried) const
+                                std::string* code, ModelResult* report,
+                                std::vector<std::string>* notCarried) const
 {
     if (itemColumns)
         itemColumns->clear();
@@ -309,7 +309,7 @@ void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>
     CodeWriter w(tags, itemColumns, report);
     WalkLineText(text, w);
     if (notCarried)
-        *notCarried = FirstCharacterNotCarried(w.code, w.doubtful);
+        *notCarried = CodesNotCarried(w.code, w.doubtful);
     ReplaceBytes(&w.code, ",", "~");
     if (code)
         *code = std::move(w.code);
@@ -342,32 +342,43 @@ std::vector<CaretCode> MakeCaretCodes()
     return codes;
 }
 
-uint8_t FirstCharacterNotCarried(std::string_view code, const std::vector<size_t>& at)
+std::vector<std::string> CodesNotCarried(std::string_view code, const std::vector<size_t>& at)
 {
     static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
+    std::vector<std::string> codes;
+    const auto add = [&](std::string_view found) {
+        if (std::find(codes.begin(), codes.end(), found) == codes.end())
+            codes.emplace_back(found);
+    };
     for (const size_t p : at) {
         const std::string_view rest = code.substr(p);
         switch (rest[0]) {
         case '~': // the exchange text's comma
-            return '~';
+            add("~");
+            break;
         case '<':
-            if (rest.starts_with("<EOL>") || rest.starts_with("<OL>"))
-                return '<';
+            for (const std::string_view token : {"<EOL>", "<OL>"})
+                if (rest.starts_with(token))
+                    add(token);
             break;
         default: { // '^': a caret code, or an item's name ("^<LEVEL>") as the import reads one
-            for (const CaretCode& c : caretCodes)
-                if (rest.starts_with(c.code))
-                    return '^';
+            const auto caret =
+                std::find_if(caretCodes.begin(), caretCodes.end(),
+                             [&](const CaretCode& c) { return rest.starts_with(c.code); });
+            if (caret != caretCodes.end()) {
+                add(caret->code);
+                break;
+            }
             const size_t end =
                 rest.size() > 2 ? rest.find_first_of("^<>", 2) : std::string_view::npos;
             if (rest.size() > 1 && rest[1] == '<' && end != std::string_view::npos &&
                 rest[end] == '>' && end > 2)
-                return '^';
+                add(rest.substr(0, end + 1));
             break;
         }
         }
     }
-    return 0;
+    return codes;
 }
 
 // The narrow blanks ("<OL>") and the commas ('~') of an exchange text put back, and with

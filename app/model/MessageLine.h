@@ -203,12 +203,13 @@ public:
     // items' columns (see EmbeddedItemToColumns) go to *report (when given).
     // The items' tags are those of `tags`, found by index on the way out and by name on the
     // way in.
-    // *notCarried (when given) receives the first character of the text that the exchange text
-    // does not give back as it is ('~', which stands for a comma there, or a '^' or '<' that
-    // begins one of its codes), 0 when there is none.
+    // *notCarried (when given) receives the codes of the exchange text that stand for
+    // characters of the text and that the text does not give back as those characters: "~"
+    // (which stands for a comma there), or a code that a '^' or '<' of the text begins ("^C2",
+    // "<EOL>", "^<LEVEL>"); each once, in the order of the text; empty when there is none.
     void GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
                        std::string* code, ModelResult* report = nullptr,
-                       uint8_t* notCarried = nullptr) const;
+                       std::vector<std::string>* notCarried = nullptr) const;
     void SetFromCodeString(const TagPtrList& tags, std::string_view code,
                            std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.

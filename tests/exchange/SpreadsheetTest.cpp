@@ -687,27 +687,31 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
 }
 
 // The cells of a sheet out of order are held whole as it opens, each with its text: one long
-// shared string given to many cells is charged once for each cell that holds it, so that the
-// sheet is refused once what it holds passes the read's budget. A sheet in order is read row
-// by row and holds the string once.
+// shared string given to many cells is charged once for each cell that holds it, and so is the
+// text of a cell that holds its own (an inline string, a formula's stored string result), so
+// that the sheet is refused once what it holds passes the read's budget. A sheet in order is
+// read row by row and holds no cell's text for long.
 TEST(SpreadsheetBounds, TextsOfASheetHeldWholeAreChargedCellByCell) {
     QTemporaryDir dir;
     const std::string path = dir.path().toStdString() + "/spread.xlsx";
+    const std::string beyond = "the cells of the first worksheet take more than 1 MB, more than "
+                               "any workbook of messages or tags does";
     const struct {
         const char* order;
+        const char* kind;
         std::string reason; // "" for a sheet that opens
     } cases[] = {
-        {"out", "the cells of the first worksheet take more than 1 MB, more than any workbook of "
-                "messages or tags does"},
-        {"in", ""},
+        {"out", "shared", beyond}, {"in", "shared", ""},       {"out", "inline", beyond},
+        {"in", "inline", ""},      {"out", "formula", beyond}, {"in", "formula", ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.order);
-        // 400 cells of the one string of 4,000 characters: 1.6 MB held whole, 4 kB in the file.
+        SCOPED_TRACE(std::string(c.order) + " of order, " + c.kind);
+        // 400 cells of one text of 4,000 characters: 1.6 MB held whole (a shared string is
+        // 4 kB in the file).
         QProcess tool;
-        tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"),
-                                        "spread", QString::fromStdString(path), "400", "4000",
-                                        c.order});
+        tool.start("/usr/bin/python3",
+                   {QString::fromStdString(kToolDir + "odd_sheets.py"), "spread",
+                    QString::fromStdString(path), "400", "4000", c.order, c.kind});
         ASSERT_TRUE(tool.waitForFinished(60000));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
         WorkbookFiles app;

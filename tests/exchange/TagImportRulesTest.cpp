@@ -130,6 +130,28 @@ TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
     EXPECT_EQ(Find("A2")->initialText, "\xE9t\xE9");
 }
 
+// Only the rows that can land tell how a file was written: "café" in UTF-8 beside a stray byte
+// in a row refused anyway (a data type that is none) reads the file as UTF-8; the UTF-8
+// characters of a refused row do not make the file UTF-8 and refuse a row of Windows-1252.
+TEST_F(TagImportRules, OnlyRowsThatLandTellTheEncoding) {
+    TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() + "ET_1,ASCII_STRING,,10,caf\xC3\xA9,NO,INTERNAL,\r\n"
+                                 "ET_2,BOGUS,,10,\xE9,NO,INTERNAL,\r\n"
+                                 "ET_3,ASCII_STRING,,10,ok,NO,INTERNAL,\r\n");
+    ASSERT_NE(Find("ET_1"), nullptr) << result.log;
+    EXPECT_EQ(Find("ET_1")->initialText, "caf\xE9");
+    EXPECT_EQ(Find("ET_2"), nullptr);
+    EXPECT_NE(Find("ET_3"), nullptr);
+    EXPECT_EQ(result.log.rfind("The file was read as UTF-8.", 0), 0u) << result.log;
+    ProjectTags().clear();
+    result = Csv(TagCsvHeaderLine() + "ET_1,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n"
+                                      "ET_2,BOGUS,,10,\xC3\xA9\xC3\xA8,NO,INTERNAL,\r\n");
+    ASSERT_NE(Find("ET_1"), nullptr) << result.log;
+    EXPECT_EQ(Find("ET_1")->initialText, "caf\xE9");
+    EXPECT_EQ(Find("ET_2"), nullptr);
+    EXPECT_EQ(result.log.rfind("The file was read as Windows-1252.", 0), 0u) << result.log;
+}
+
 // The export of texts that also spell UTF-8 ("Ã©" in Windows-1252) comes back as written: the
 // file is UTF-8 behind its byte-order mark; a file of ASCII alone is as it was.
 TEST_F(TagImportRules, TheExportOfTextsThatSpellUtf8ComesBack) {

@@ -5,6 +5,8 @@
   odd_sheets.py attribute PATH     a row element with an attribute of 200,000 bytes
   odd_sheets.py comment PATH       a comment of 200,000 bytes among the rows
   odd_sheets.py strings PATH N [CHARS]  shared strings of N items of CHARS letters (empty)
+  odd_sheets.py spread PATH N CHARS in|out [shared|inline|formula]  N cells of one text of
+                                   CHARS letters, rows in order or not (see below)
   odd_sheets.py cells PATH REF ROWS  a worksheet whose dimension element names REF ("" for none)
                                    and whose sheet data is the XML text ROWS, as it stands
   odd_sheets.py formula SRC DST CELL TEXT  copies SRC (python3-openpyxl) with CELL holding the
@@ -261,14 +263,22 @@ elif mode == "strings":
     item = "<si><t>%s</t></si>" % ("A" * int(sys.argv[4])) if len(sys.argv) > 4 else "<si/>"
     package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', item * int(sys.argv[3]))
 elif mode == "spread":
-    # One shared string of `length` characters in the cells A1 to A`count`; "out" puts row 2
-    # before row 1, so that the sheet is read whole as it opens.
+    # One text of `length` characters in the cells A1 to A`count`: a shared string (KIND
+    # "shared", the default), an inline string ("inline") or a formula's stored string result
+    # ("formula"); "out" puts row 2 before row 1, so that the sheet is read whole as it opens.
     count, length, order = int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+    kind = sys.argv[6] if len(sys.argv) > 6 else "shared"
     numbers = list(range(1, count + 1))
     if order == "out":
         numbers[0], numbers[1] = 2, 1
-    rows = "".join('<row r="%d"><c r="A%d" t="s"><v>0</v></c></row>' % (r, r) for r in numbers)
-    package(path, rows, "<si><t>%s</t></si>" % ("S" * length))
+    text = "S" * length
+    cell = {
+        "shared": '<c r="A%d" t="s"><v>0</v></c>',
+        "inline": '<c r="A%%d" t="inlineStr"><is><t>%s</t></is></c>' % text,
+        "formula": '<c r="A%%d" t="str"><f>REPT("S",%d)</f><v>%s</v></c>' % (length, text),
+    }[kind]
+    rows = "".join(('<row r="%d">' + cell + "</row>") % (r, r) for r in numbers)
+    package(path, rows, "<si><t>%s</t></si>" % text if kind == "shared" else None)
 elif mode == "cells":
     package(path, sys.argv[4], head='<dimension ref="%s"/>' % sys.argv[3] if sys.argv[3] else "")
 elif mode == "formula":

@@ -199,7 +199,8 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
         EXPECT_EQ(list.GetByNumber(803).activeLine.text, "screen 12\"");
         if (cutShort) {
             EXPECT_EQ(list.GetCount(), 2);
-            EXPECT_TRUE(log.starts_with("Error # 1: The row has 15 cells")) << log;
+            EXPECT_TRUE(log.starts_with("Error # 1: Row 2 (message 801): the row has 15 cells"))
+                << log;
             EXPECT_EQ(log.find("Error # 2"), std::string::npos) << log;
         } else {
             EXPECT_EQ(list.GetCount(), 3);

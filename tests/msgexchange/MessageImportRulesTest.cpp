@@ -305,19 +305,21 @@ TEST_F(MessageImportRules, ACharacterTheLineTextKeepsAsACodeIsRefusedByCell) {
     }
 }
 
-// The export writes no text that its import would read otherwise or refuse: a line longer than
-// the message editor takes, a line's character that the exchange text reads as a code ("~"
-// stands for a comma, "^C2" for a colour, "<EOL>" for a line end, "^<PUMP>" for an item) or an
-// ON or Off text with a byte the line text keeps as a code ends the export naming the message,
-// and the file is not written. An inactive text the
-// message does not show is never read back, and does not stop the export.
-TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
+// The export writes no text that its import would refuse: a line longer than the message
+// editor takes, as the import counts it (an item kept in its short form comes back longer), or
+// an ON or Off text with a byte the line text keeps as a code ends the export naming the
+// message, and the file is not written. An inactive text the message does not show is never
+// read back, and does not stop the export.
+TEST_F(MessageImportRules, TheExportWritesNoTextItsImportWouldRefuse) {
     const std::string item = Bytes({0x1B, 0, 5, int(kPump), 0});
     const auto discrete = [&](const std::string& on, const std::string& off) {
         std::string r = item + on + std::string(1, '\0') + off + std::string(1, '\0');
         r[1] = char(r.size() - 1);
         return r;
     };
+    // A discrete item without texts as the message editor keeps it: five bytes, which the
+    // import reads back as seven (the two empty texts' ends).
+    const std::string shortItem = Bytes({0x1B, 4, 5, int(kPump), 0});
     const struct {
         const char* what;
         std::string active;
@@ -325,22 +327,15 @@ TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
         bool allowInactive;
         std::string refusal; // "" when the export is written
     } cases[] = {
-        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E", "x~y", false, ""},
-        {"a tilde", "A~B", "", true,
-         "its active text holds the character \"~\", which the exported text would give back as "
-         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
-        {"a colour code spelled", "^C2", "", true,
-         "its active text holds the character \"^\", which the exported text would give back as "
-         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
-        {"a line end spelled", "ok", "A<EOL>", true,
-         "its inactive text holds the character \"<\", which the exported text would give back "
-         "as something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its "
-         "codes)"},
-        {"an item spelled", "^<PUMP>", "", true,
-         "its active text holds the character \"^\", which the exported text would give back as "
-         "something else (\"~\" stands for a comma there, and \"^\" and \"<\" begin its codes)"},
         {"a line longer than a line takes", std::string(201, 'A'), "", true,
-         "its active text takes 201 bytes with its embedded items, and a line takes at most 200"},
+         "its active text takes 201 bytes with its embedded items as the import reads it back, "
+         "and a line takes at most 200"},
+        {"a short item that comes back past the bound", std::string(195, 'A') + shortItem, "", true,
+         "its active text takes 202 bytes with its embedded items as the import reads it back, "
+         "and a line takes at most 200"},
+        {"a short item that comes back at the bound", std::string(193, 'A') + shortItem, "", true,
+         ""},
+        {"a long inactive text not shown", "ok", std::string(201, 'A'), false, ""},
         {"a line end in an ON text", "P" + discrete("ON\xFF", "OFF"), "", true,
          "an embedded item of its active text holds the character \"\xFF\" (0xFF) in its ON or "
          "Off text, whose byte the marquee reads as the end of a display line"},
@@ -365,6 +360,11 @@ TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
             Export(excel, 0, path);
             if (c.refusal.empty()) {
                 EXPECT_NE(ReadText(path), "old");
+                // What is written comes back whole, within the bound.
+                const std::string log = ImportAndPaste(excel, 0, path);
+                EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+                ASSERT_TRUE(theApp.Project().Messages().Contains(7));
+                EXPECT_LE(theApp.Project().Messages().GetByNumber(7).activeLine.text.size(), 200u);
                 continue;
             }
             EXPECT_EQ(m_prompter.Texts(),
@@ -373,6 +373,147 @@ TEST_F(MessageImportRules, TheExportWritesNoTextItWouldReadOtherwise) {
             EXPECT_EQ(ReadText(path), "old");
             m_paths.clear(); // a workbook not written asked for no file
         }
+    }
+}
+
+// A character that the exchange text gives back as something else ("~" stands for a comma,
+// "^C2" for a colour, "<OL>" for a narrow blank, "^<PUMP>" for an item) stops no export: before
+// the file is written the user is told which message holds which, and how it comes back, and
+// chooses to go on (the default: the file holds every message) or to write no file.
+TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritten) {
+    const std::string question =
+        "1 Message(s) hold characters that the exported file gives back as something else "
+        "when it is imported:\n\nMessage 7: %s.\n\nExport every Message anyway? OK writes the "
+        "file with every one; Cancel writes no file.";
+    const struct {
+        const char* what;
+        std::string active;
+        std::string inactive;
+        bool allowInactive;
+        std::string told; // "" when nothing is told
+    } cases[] = {
+        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E<O", "x~y", false, ""},
+        {"a tilde, twice", "A~B~", "", true, "its active text holds \"~\" (comes back as \",\")"},
+        {"a colour code spelled", "^C2", "", true,
+         "its active text holds \"^C2\" (comes back as a colour)"},
+        {"a narrow blank spelled", "x<OL>y", "", true,
+         "its active text holds \"<OL>\" (comes back as a narrow blank)"},
+        {"a line end spelled", "ok", "A<EOL>", true,
+         "its inactive text holds \"<EOL>\" (comes back as a line end)"},
+        {"blink and size spelled", "^X1a^S3", "", true,
+         "its active text holds \"^X1\" (comes back as a blink setting), \"^S3\" (comes back as "
+         "a character size)"},
+        {"a time item spelled", "^<HH:MM_24>", "", true,
+         "its active text holds \"^<HH:MM_24>\" (comes back as a time item)"},
+        {"an item spelled", "^<PUMP>", "", true,
+         "its active text holds \"^<PUMP>\" (comes back as the embedded item of the tag PUMP, "
+         "and the row is refused where the message has none)"},
+        {"both texts", "a~", "<OL>", true,
+         "its active text holds \"~\" (comes back as \",\"); its inactive text holds \"<OL>\" "
+         "(comes back as a narrow blank)"},
+    };
+    for (const bool excel : {false, true}) {
+        for (const auto& c : cases) {
+            for (const int answer : {IDOK, IDCANCEL}) {
+                SCOPED_TRACE(std::string(c.what) + (excel ? ", .xlsx" : ", comma-delimited") +
+                             (answer == IDOK ? ", OK" : ", Cancel"));
+                if (c.told.empty() && answer == IDCANCEL)
+                    continue;
+                theApp.Project().Messages().RemoveAll();
+                Message m;
+                m.number = 7;
+                m.triggerTag = kRun;
+                m.activeLine.text = c.active;
+                m.inactiveLine.text = c.inactive;
+                m.allowInactive = c.allowInactive;
+                theApp.Project().Messages().Add(m);
+                const std::string path = Path(excel ? "out.xlsx" : "out.csv");
+                ASSERT_TRUE(WriteFileAtomic(path, "old"));
+                m_prompter.Clear();
+                m_prompter.Answer(answer);
+                Export(excel, 0, path);
+                const std::vector<std::string> said = m_prompter.Texts();
+                if (c.told.empty()) {
+                    ASSERT_EQ(said.size(), 1u);
+                    EXPECT_EQ(said[0].rfind("Successfully exported 1 Message(s)", 0), 0u)
+                        << said[0];
+                    EXPECT_NE(ReadText(path), "old");
+                    continue;
+                }
+                ASSERT_FALSE(said.empty());
+                std::string expected = question;
+                expected.replace(expected.find("%s"), 2, c.told);
+                EXPECT_EQ(said[0], expected);
+                EXPECT_EQ(m_prompter.Prompts()[0].type,
+                          unsigned(MB_OKCANCEL | MB_ICONWARNING | MB_DEFBUTTON1));
+                if (answer == IDCANCEL) {
+                    EXPECT_EQ(said.size(), 1u);
+                    EXPECT_EQ(ReadText(path), "old");
+                    m_paths.clear(); // a workbook not written asked for no file
+                    continue;
+                }
+                ASSERT_EQ(said.size(), 2u);
+                EXPECT_EQ(said[1].rfind("Successfully exported 1 Message(s)", 0), 0u) << said[1];
+                EXPECT_NE(ReadText(path), "old");
+            }
+        }
+    }
+}
+
+// The question names the first ten messages and counts the others; the file then holds every
+// message. A message that cannot be written at all (an item whose tag has gone) still ends the
+// export, before anything is asked.
+TEST_F(MessageImportRules, TheQuestionNamesTenMessagesAndTheFileHoldsThemAll) {
+    Message m;
+    m.triggerTag = kRun;
+    m.activeLine.text = "a~b";
+    for (uint16_t n = 1; n <= 12; ++n) {
+        m.number = n;
+        theApp.Project().Messages().Add(m);
+    }
+    m.number = 13;
+    m.activeLine.text = "plain";
+    theApp.Project().Messages().Add(m);
+    for (const bool excel : {false, true}) {
+        SCOPED_TRACE(excel ? ".xlsx" : "comma-delimited");
+        const std::string path = Path(excel ? "all.xlsx" : "all.csv");
+        m_prompter.Clear();
+        Export(excel, 0, path);
+        ASSERT_EQ(m_prompter.Count(), 2u);
+        std::string named;
+        for (int n = 1; n <= 10; ++n)
+            named += "Message " + std::to_string(n) +
+                     ": its active text holds \"~\" (comes back as \",\").\n";
+        EXPECT_EQ(m_prompter.Texts()[0],
+                  "12 Message(s) hold characters that the exported file gives back as something "
+                  "else when it is imported:\n\n" +
+                      named +
+                      "... and 2 more Message(s).\n\nExport every Message anyway? OK writes the "
+                      "file with every one; Cancel writes no file.");
+        theApp.CopiedList(0).RemoveAll();
+        m_paths.push_back(path);
+        MessageExchange util(theApp.Project());
+        util.ImportMessages(excel, nullptr, 0, [] { return true; });
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), 13);
+        EXPECT_EQ(theApp.CopiedList(0).GetByNumber(12).activeLine.text, "a,b");
+    }
+
+    Message gone;
+    gone.number = 40;
+    gone.triggerTag = kRun;
+    gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
+    theApp.Project().Messages().Add(gone);
+    for (const bool excel : {false, true}) {
+        SCOPED_TRACE(excel ? ".xlsx" : "comma-delimited");
+        const std::string path = Path(excel ? "gone.xlsx" : "gone.csv");
+        ASSERT_TRUE(WriteFileAtomic(path, "old"));
+        m_prompter.Clear();
+        Export(excel, 0, path);
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Message 40 cannot be exported: an embedded item "
+                                            "refers to a tag that is not in the Tag Database."}));
+        EXPECT_EQ(ReadText(path), "old");
+        m_paths.clear();
     }
 }
 
@@ -417,6 +558,75 @@ TEST_F(MessageImportRules, AFileThatReadsEitherWayIsReadForNoRefusedRow) {
               "blinking \"C\", and the text blinks from there on.\r\n");
     ASSERT_EQ(theApp.CopiedList(0).GetCount(), 2);
     EXPECT_EQ(theApp.CopiedList(0).GetByNumber(1).activeLine.text, "\xC3\xA9 and \xE9 alone");
+}
+
+// Only the rows that can land tell how a file was written: a UTF-8 "é" in a row that lands and
+// a byte that is no UTF-8 in a row refused anyway (its number is no number) read the file as
+// UTF-8; the other way round, the UTF-8 characters of a refused row do not make the file UTF-8
+// and refuse the row that lands with its Windows-1252 "é".
+TEST_F(MessageImportRules, OnlyRowsThatLandTellTheEncoding) {
+    const struct {
+        const char* what;
+        std::string landing; // the text of the row that lands
+        std::string refused; // the text of the row refused for its number
+        std::string landed;  // the text it lands with
+    } cases[] = {
+        {"UTF-8 beside a refused stray byte", "caf\xC3\xA9", "\xE9", "caf\xE9"},
+        {"a stray byte beside refused UTF-8", "caf\xE9", "\xC3\xA9\xC3\xA8", "caf\xE9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> landing = RunRow(1), refused = RunRow(2);
+        landing[Column("AM Text")] = c.landing;
+        refused[Column("AM Text")] = c.refused;
+        refused[0] = "x";
+        const std::string log = Import({landing, refused});
+        EXPECT_NE(log.find("Error # 1: "), std::string::npos) << log;
+        EXPECT_EQ(log.find("Error # 2: "), std::string::npos) << log;
+        ASSERT_EQ(theApp.CopiedList(0).GetCount(), 1);
+        EXPECT_EQ(theApp.CopiedList(0).GetByNumber(1).activeLine.text, c.landed);
+    }
+}
+
+// A row of too few cells is refused naming its row and message, as every row error does. A CR
+// alone in a cell that is not in quotes (as two spreadsheet libraries write a line break) ends
+// the row there: the log names the line of the file for the row it cut and for the row its rest
+// began, and the rows after them are taken.
+TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
+    const auto join = [](const std::vector<std::string>& cells) {
+        std::string line;
+        for (const std::string& cell : cells)
+            line += (line.empty() ? "" : ",") + cell;
+        return line + "\n";
+    };
+    std::vector<std::string> shortRow = RunRow(17), cut = RunRow(18);
+    shortRow.resize(Column("AM Text") + 1);
+    shortRow.back() = "short row";
+    cut[Column("AM Text")] = "x\ry";
+    const std::string path = Path("rules.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + join(shortRow) +
+                                          join(cut) + join(RunRow(19))));
+    m_paths.push_back(path);
+    std::string log;
+    TakeNextLog(&log);
+    theApp.CopiedList(0).RemoveAll();
+    MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
+    const std::string splits = " a line break in a cell that is not in quotes ends the row there";
+    EXPECT_EQ(log.substr(0, log.find("Error # 3")),
+              "Error # 1: Row 2 (message 17): the row has 14 cells; it needs at least 28. \r\n"
+              "Error # 2: Row 3 (message 18): the row has 14 cells; it needs at least 28. The "
+              "row is line 3 of the file, which ends at a CR alone:" +
+                  splits + ", and the rest of the cell begins the next row. \r\n");
+    const size_t rest = log.find("Error # 3: Row 4 (message y): ");
+    ASSERT_NE(rest, std::string::npos) << log;
+    EXPECT_NE(log.find(" The row is line 4 of the file, after a line that ends at a CR alone:" +
+                           splits + ", and the rest of the cell begins this row. \r\n",
+                       rest),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Error # 4"), std::string::npos) << log;
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 1);
+    EXPECT_TRUE(theApp.CopiedList(0).Contains(19));
 }
 
 // A row refused as longer than any row names the bound that refused it: a quoted cell that goes

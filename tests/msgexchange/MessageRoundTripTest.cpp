@@ -4,9 +4,10 @@
 // item's bound, texts of every byte 0x01 to 0xFF) of both marquee models are exported as a
 // comma-delimited file and as a workbook, and each file imported and pasted into an empty list
 // gives back every message's record, byte for byte. A message with a text that the file would
-// not give back as it is (a character that the exchange text reads as a code, a byte in an ON
-// or Off text that the line text keeps as one) is refused by the export, naming it and the
-// character; the list goes round without it.
+// not give back as it is is taken out first: one with a character that the exchange text reads
+// as a code, which the export names in its question before the file is written (answered
+// Cancel here), and one with a byte in an ON or Off text that the line text keeps as one, which
+// the export refuses, naming it and the character; the list goes round without them.
 #include "EmbeddedRecord.h"
 #include "GeneratedValues.h"
 #include "MessageExchangeFixture.h"
@@ -203,16 +204,22 @@ protected:
         }
     }
 
-    // Exports list `kind` as a comma-delimited file until the export takes every message:
-    // each message it refuses is taken out of the list, once the refusal is shown to name a
-    // text of the message and a character that text holds. How many were refused.
+    // Exports list `kind` as a comma-delimited file until the export takes every message and
+    // asks nothing: each message it refuses, or names in its question, is taken out of the
+    // list, once the refusal or the question is shown to name a text of the message and a
+    // character that text holds. How many were taken out.
     size_t TakeOutRefused(int kind, const std::map<int, std::array<Texts, 2>>& texts) {
         const std::string word = kind == 1 ? "Power-up Message " : "Message ";
         size_t refused = 0;
         for (;;) {
             m_prompter.Clear();
+            m_prompter.Answer(IDCANCEL); // to the question, when the export asks one
             Export(false, kind, Path("refusals.csv"));
             const std::string said = m_prompter.Texts().empty() ? "" : m_prompter.Texts()[0];
+            if (said.find(" gives back as something else ") != std::string::npos) {
+                refused += TakeOutNamed(kind, texts, said, word);
+                continue;
+            }
             if (said.find(" cannot be exported: ") == std::string::npos)
                 return refused;
             EXPECT_EQ(m_prompter.Texts().size(), 1u);
@@ -227,17 +234,55 @@ protected:
                                   said.find("its inactive text holds") != std::string::npos;
             const Texts& line = texts.at(number)[inactive ? 1 : 0];
             const size_t quote = said.find("the character ");
-            EXPECT_NE(quote, std::string::npos) << said;
-            if (said.find("embedded item") != std::string::npos) {
+            if (said.find(" as the import reads it back, and a line takes at most 200") !=
+                std::string::npos) {
+                // A line within the bound whose items come back longer than they are kept.
+                EXPECT_LE(line.characters.size(), 200u) << said;
+            } else if (said.find("embedded item") != std::string::npos) {
+                EXPECT_NE(quote, std::string::npos) << said;
                 const char byte = said.find("0x1B (ESC)") != std::string::npos ? '\x1B' : '\xFF';
                 EXPECT_NE(line.itemTexts.find(byte), std::string::npos) << said;
-            } else if (quote != std::string::npos) {
+            } else if (quote == std::string::npos) {
+                ADD_FAILURE() << said;
+            } else {
                 const char character = said[quote + 15];
                 EXPECT_NE(line.characters.find(character), std::string::npos) << said;
             }
             list.RemoveByNumber(uint16_t(number));
             ++refused;
         }
+    }
+    // Takes the messages that the export's question names ("Message 12: its active text holds
+    // "~" (comes back as ",")...") out of list `kind`, once each is shown to hold the code's
+    // first character in the text named. How many.
+    size_t TakeOutNamed(int kind, const std::map<int, std::array<Texts, 2>>& texts,
+                        const std::string& question, const std::string& word) {
+        MessageList& list = theApp.Project().MessagesOfKind(kind);
+        size_t named = 0;
+        std::istringstream lines(question);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(word, 0) != 0)
+                continue;
+            const int number = std::atoi(line.c_str() + word.size());
+            if (!list.Contains(uint16_t(number)) || !texts.count(number)) {
+                ADD_FAILURE() << "no message " << number << ": " << line;
+                continue;
+            }
+            for (const int which : {0, 1}) {
+                const std::string holds =
+                    which == 0 ? "its active text holds \"" : "its inactive text holds \"";
+                const size_t at = line.find(holds);
+                if (at != std::string::npos)
+                    EXPECT_NE(
+                        texts.at(number)[size_t(which)].characters.find(line[at + holds.size()]),
+                        std::string::npos)
+                        << line;
+            }
+            list.RemoveByNumber(uint16_t(number));
+            ++named;
+        }
+        EXPECT_GT(named, 0u) << question;
+        return named;
     }
 };
 

@@ -49,6 +49,46 @@ TEST_F(ShowMessageExchange, ProgressWindow) {
     util.ExportMessages(false, &m_main, 0);
 }
 
+// The question before an export whose messages hold characters that come back otherwise.
+TEST_F(ShowMessageExchange, TextsComeBackOtherwise) {
+    const char* const texts[] = {"LEVEL ~ 40%", "PUMP ^C2 ON", "LINE 1<EOL>LINE 2", "A<OL>B",
+                                 "^<PUMP> RUNNING"};
+    theApp.Project().Messages().RemoveAll();
+    for (int n = 1; n <= 14; ++n) {
+        Message m = Msg(uint16_t(n), texts[(n - 1) % 5]);
+        if (n == 3) {
+            m.allowInactive = 1;
+            m.inactiveLine.text = "OFF~LINE";
+        }
+        theApp.Project().Messages().Add(m);
+    }
+    // The box the user sees, not the test's recorder.
+    SetPrompter(nullptr);
+    m_paths.push_back(Path("shown.csv"));
+    MessageExchange util(theApp.Project());
+    util.ExportMessages(false, &m_main, 0);
+}
+
+// The log of an import whose rows are cut short: by hand, and by a CR alone in a cell.
+TEST_F(ShowMessageExchange, ShortRowsLog) {
+    g_byDeviceType = 208;
+    const auto row = [](int number, const std::string& text, size_t cells) {
+        std::vector<std::string> all = RunRow(number);
+        all[13] = text;
+        all.resize(cells);
+        std::string line;
+        for (const std::string& cell : all)
+            line += (line.empty() ? "" : ",") + cell;
+        return line + "\n";
+    };
+    const std::string path = Path("short.csv");
+    WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + row(17, "short row", 14) +
+                              row(18, "x\ry", 99) + row(19, "whole", 99));
+    m_paths.push_back(path);
+    MessageExchange util(theApp.Project());
+    util.ImportMessages(false, &m_main, 0);
+}
+
 // The log of refused rows at the end of an import.
 TEST_F(ShowMessageExchange, ImportLog) {
     std::string text = "header\r\n";
