@@ -188,8 +188,32 @@ QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
 }
 
 void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
-    grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
+    auto* text = new QLabel(label, grid->parentWidget());
+    grid->addWidget(text, row, 0);
     grid->addWidget(control, row, 1);
+    NameByLabel(text, control);
+}
+
+void NameByLabel(QLabel* label, QWidget* control) {
+    QWidget* field = control;
+    if (!(field->focusPolicy() & Qt::TabFocus) && !field->focusProxy()) {
+        for (QWidget* child : control->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus) {
+                field = child;
+                break;
+            }
+    }
+    label->setBuddy(field);
+    // A screen reader finds a label by its buddy only among the field's siblings: a field
+    // inside a box of its own is named outright.
+    if (label->parentWidget() != field->parentWidget() && field->accessibleName().isEmpty()) {
+        QString name = label->text();
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        name = name.trimmed();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        field->setAccessibleName(name);
+    }
 }
 
 QString IpAddressText(const uint8_t ip[4]) {

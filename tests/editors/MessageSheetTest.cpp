@@ -205,8 +205,11 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         {"Cancel keeps the sheet", true, IDCANCEL, false, false},
         {"Yes stores and keeps the sheet", true, IDYES, false, true},
     };
+    // Cancel, and Escape typed in the message text: a keyboard user leaves by Escape.
+    for (const bool escape : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(escape ? "Escape in the text" : "Cancel");
         m_prompter.Clear();
         theApp.Project().Messages().RemoveAll();
         theApp.Project().Messages().Add(Msg(1, "A"));
@@ -216,7 +219,15 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
             TypeText(sheet, 1, "B");
         if (c.answer)
             m_prompter.Answer(c.answer);
-        QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        if (escape) {
+            auto* tabs = sheet->findChild<QTabWidget*>("m_Tabs");
+            tabs->setCurrentIndex(1);
+            auto* editor = tabs->widget(1)->findChild<MessageTextEdit*>("m_Editor");
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        }
         QApplication::processEvents();
         EXPECT_EQ(m_prompter.Count(), c.change ? 1u : 0u);
         EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), c.closed);
