@@ -204,12 +204,15 @@ void NameByLabel(QLabel* label, QWidget* control) {
             }
     }
     label->setBuddy(field);
-    // A screen reader finds a label by its buddy only among the field's siblings: a field
-    // inside a box of its own is named outright.
-    if (label->parentWidget() != field->parentWidget() && field->accessibleName().isEmpty()) {
+    // A screen reader finds a label by its buddy only among the field's siblings, and never
+    // for a list: a field inside a box of its own (or not yet placed), and a list, are named
+    // outright.
+    const bool siblings = label->parentWidget() && label->parentWidget() == field->parentWidget();
+    const bool list = qobject_cast<QAbstractItemView*>(field) != nullptr;
+    if ((!siblings || list) && field->accessibleName().isEmpty()) {
         QString name = label->text();
         name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        name = name.trimmed();
+        name = name.simplified();
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         field->setAccessibleName(name);
@@ -358,6 +361,9 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     list->setTabKeyNavigation(false);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
+    // A screen reader names a list only by its own name: that of the group it stands in.
+    if (auto* group = qobject_cast<QGroupBox*>(parent))
+        list->setAccessibleName(group->title().remove(QRegularExpression(QStringLiteral("&(?!&)"))));
     return list;
 }
 

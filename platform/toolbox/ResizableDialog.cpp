@@ -133,6 +133,8 @@ bool ScrollFields(QDialog* dialog, QBoxLayout* top)
     scroll->setObjectName("fittedFieldsScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes from field to field inside it: the area itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(fields);
     top->insertWidget(0, scroll, 1);
     if (dialog->isVisible())

@@ -238,6 +238,38 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
     }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is on it, a drop-down list
+// (which takes other keys for letters to look for) included.
+TEST_F(MessageSheetTest, CtrlTabChangesThePageFromEveryField) {
+    theApp.Project().Messages().Add(Msg(1, "A"));
+    MessageSheet* sheet = Open(List(0), 1);
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* tabs = sheet->findChild<QTabWidget*>("m_Tabs");
+    for (const char* name : {"m_Condition", "m_Marquee", "m_MessageNumber", "m_MessageTag"}) {
+        SCOPED_TRACE(name);
+        tabs->setCurrentIndex(0);
+        auto* field = tabs->widget(0)->findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr);
+        // Shown and enabled, as for a tag whose value is compared with limits.
+        for (QWidget* w = field; w != tabs; w = w->parentWidget()) {
+            w->setEnabled(true);
+            w->show();
+        }
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        tabs->setCurrentIndex(0);
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+    }
+    tabs->setCurrentIndex(0);
+}
+
 // The sheet opens as large as its pages ask where the screen allows: not at the two thirds of
 // the screen a new window gets, where the text pages' hint lines were squeezed.
 TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
