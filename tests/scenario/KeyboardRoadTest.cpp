@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -77,6 +78,10 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     MessageSheet* sheet = MessageSheetOfRow(p, 1);
     ASSERT_NE(sheet, nullptr);
     ExpectReachedAndNamed(sheet, "message sheet");
+    auto* pages = Child<QTabWidget>(sheet, "m_Tabs");
+    pages->setCurrentIndex(1);
+    ExpectReachedAndNamed(sheet, "message sheet, Active Text");
+    pages->setCurrentIndex(0);
     QTest::mouseClick(Child<QPushButton>(sheet, "IDC_PREVIEW"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessagePreviewDialog") != nullptr; }, 5000));
     QWidget* preview = TopLevel("MessagePreviewDialog");
