@@ -75,8 +75,12 @@ TOOLBOX_API QComboBox* ListCombo(QWidget* parent, const char* name, const QStrin
 TOOLBOX_API QStringList NumberTexts(int first, int last);
 // A control followed by its unit ("(tenths of a second)"), as one widget for a grid row.
 TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit);
-// A label and its control on one row of a grid.
+// A label and its control on one row of a grid; the label names the control (NameByLabel).
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
+// Makes `label` the label of `control` (or of the control inside it that takes the focus, where
+// `control` is a box holding it and its unit): its mnemonic moves the focus there, and a screen
+// reader says its text as the control's name.
+TOOLBOX_API void NameByLabel(QLabel* label, QWidget* control);
 
 // A report-style list: the column headers and widths, grid lines, whole rows selected (several
 // at once), not editable in place, no row numbers. A column is at least as wide as its header

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and then starts the editor ("run") or runs every
-# test ("test"); "clang" builds the program and the fuzz targets with clang in build-clang/
+# Installs what is missing, builds, and then starts the editor ("run", an optimized build in
+# build-release/) or runs every test ("test", a Debug build in build/); "build" only builds
+# build/; "clang" builds the program and the fuzz targets with clang in build-clang/
 # (the compiler of scripts/fuzz.sh, held to by CI). Safe to run again: installed packages and
 # the build are reused. LUMICADE_JOBS sets the build's and the tests' jobs (default: nproc).
 set -euo pipefail
@@ -42,6 +43,17 @@ if [ "$mode" = clang ]; then
     exit
 fi
 
+if [ "$mode" = run ]; then
+    # The program a user starts is built with optimizations, in a folder of its own
+    # (build-release/, or LUMICADE_RUN_BUILD_DIR), without the tests and the benchmarks; the
+    # tests keep their Debug build in build/.
+    run_build="${LUMICADE_RUN_BUILD_DIR:-$root/build-release}"
+    cmake -S "$root" -B "$run_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMICADE_TESTS=OFF \
+        -DLUMICADE_BENCH=OFF >/dev/null
+    cmake --build "$run_build" -j "$jobs"
+    exec "$run_build/bin/lumicade" "${@:2}"
+fi
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
 
@@ -49,9 +61,6 @@ cmake --build "$build" -j "$jobs"
 look_checks='^ShowRoadWindows[.]'
 
 case "$mode" in
-    run)
-        exec "$build/bin/lumicade" "${@:2}"
-        ;;
     test)
         cd "$build"
         log="$(mktemp)"

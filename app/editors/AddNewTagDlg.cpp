@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "HelpTopics.h"
@@ -66,6 +67,7 @@ AddNewTagDlg::AddNewTagDlg(QWidget* parent) : QDialog(parent) {
     m_charLabel = new QLabel("Number of Characters:", this);
     m_chars = new QSpinBox(this);
     m_chars->setObjectName("m_NumOfChars");
+    NameByLabel(m_charLabel, m_chars);
     m_chars->setRange(2, static_cast<int>(kMaxTagCharCount));
     m_chars->setSingleStep(2);
     m_address = new QLineEdit(this);
@@ -77,6 +79,7 @@ AddNewTagDlg::AddNewTagDlg(QWidget* parent) : QDialog(parent) {
     m_initialLabel = new QLabel("Initial Value:", this);
     m_initial = new QLineEdit(this);
     m_initial->setObjectName("m_InitialValue");
+    NameByLabel(m_initialLabel, m_initial);
     m_retentive = new QCheckBox("Retentive", this);
     m_retentive->setObjectName("m_Retentive");
 

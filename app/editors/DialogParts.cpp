@@ -53,6 +53,7 @@ InitialValueControls MakeInitialValueControls(QWidget* parent) {
     c.label = new QLabel("Initial Value:", parent);
     c.value = new QLineEdit(parent);
     c.value->setObjectName("m_InitialValue");
+    NameByLabel(c.label, c.value);
     c.retentive = new QCheckBox("Retentive", parent);
     c.retentive->setObjectName("m_Retentive");
     return c;

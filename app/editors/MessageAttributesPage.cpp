@@ -88,6 +88,10 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
 
     m_tagCombo = new QComboBox(this);
     m_tagCombo->setObjectName("m_MessageTag");
+    // Its text field made now, so that it follows the box in the focus chain: made later it
+    // would come last, and Shift+Tab, going back, would stop at the box before the controls
+    // after it.
+    PrepareTagNameCombo(m_tagCombo);
     m_triggerBox = new QGroupBox("Discrete Message Tag", this);
     m_triggerBox->setObjectName("m_TriggerBox");
     m_on = new QRadioButton("&On", m_triggerBox);
@@ -125,7 +129,9 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     m_match->setObjectName("m_Match");
 
     auto* numberRow = new QHBoxLayout;
-    numberRow->addWidget(new QLabel("Message #", this));
+    auto* numberLabel = new QLabel("Message #", this);
+    NameByLabel(numberLabel, m_number);
+    numberRow->addWidget(numberLabel);
     numberRow->addWidget(m_number);
     numberRow->addSpacing(20);
     numberRow->addWidget(m_marqueeLabel);

@@ -92,8 +92,10 @@ MessagePasteDialog::MessagePasteDialog(OpenProject& project, int listKind, QWidg
 
     auto* layout = new QVBoxLayout(this);
     auto* startRow = new QHBoxLayout;
-    startRow->addWidget(new QLabel("Specify the message number to start copying to :", this));
+    auto* startLabel = new QLabel("Specify the message number to start copying to :", this);
+    startRow->addWidget(startLabel);
     m_start = NumberEdit(this, "IDC_START_NUMBER");
+    NameByLabel(startLabel, m_start);
     m_start->setMaxLength(5);
     m_start->setMaximumWidth(80);
     startRow->addWidget(m_start);
@@ -106,9 +108,11 @@ MessagePasteDialog::MessagePasteDialog(OpenProject& project, int listKind, QWidg
     m_keep = GroupRadio(this, group, 2, "Do not overwrite", "IDC_DO_NOT_OVERWRITE");
     for (QRadioButton* r : {m_confirm, m_overwrite, m_keep})
         layout->addWidget(r);
-    layout->addWidget(new QLabel("Overlap Preview", this));
+    auto* previewLabel = new QLabel("Overlap Preview", this);
+    layout->addWidget(previewLabel);
     m_preview = new QTableView(this);
     m_preview->setObjectName("IDC_OVERLAP_PREVIEW");
+    NameByLabel(previewLabel, m_preview);
     m_model = new PasteOverlapModel(this);
     m_preview->setModel(m_model);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);

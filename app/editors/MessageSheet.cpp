@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -85,6 +86,25 @@ void MessageSheet::InitSheet() {
     }
     m_currentPage = 0;
     connect(m_tabs, &QTabWidget::currentChanged, this, &MessageSheet::OnPageChanged);
+    // Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is: a drop-down list
+    // would take them for a letter to look for and keep them from the pages.
+    const auto turnPage = [this](int step) {
+        const int count = m_tabs->count();
+        int page = m_tabs->currentIndex();
+        for (int n = 0; n < count; ++n) {
+            page = (page + step + count) % count;
+            if (m_tabs->isTabEnabled(page)) {
+                m_tabs->setCurrentIndex(page);
+                return;
+            }
+        }
+    };
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this), &QShortcut::activated,
+            this, [turnPage] { turnPage(1); });
+    for (const QKeySequence& back : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)})
+        connect(new QShortcut(back, this), &QShortcut::activated, this,
+                [turnPage] { turnPage(-1); });
 
     // Preview, Previous Msg and Next Msg on the left of the row; Add, Cancel and Help on the
     // right.

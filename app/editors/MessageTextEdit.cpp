@@ -623,6 +623,12 @@ void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
         QTextEdit::keyPressEvent(event);
         return;
     }
+    if (key == Qt::Key_Escape) {
+        // Escape belongs to the sheet, which closes (asking first where there are changes);
+        // its text is no character to type.
+        event->ignore();
+        return;
+    }
     if (mods & Qt::AltModifier) {
         if (!p.type)
             return;

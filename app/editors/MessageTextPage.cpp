@@ -21,6 +21,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // A short digits-only edit of a line setting.
@@ -71,6 +73,13 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     m_cursorPosition->setObjectName("m_CursorPosition");
     m_editor = new MessageTextEdit(m_body);
     m_editor->setObjectName("m_Editor");
+    // Named as its page is, on the editor and on the view inside it where a screen reader
+    // may find the focus.
+    const QString editorName =
+        powerUp ? QStringLiteral("Power-Up Message")
+                : lineIndex == 0 ? QStringLiteral("Active Text") : QStringLiteral("Inactive Text");
+    m_editor->setAccessibleName(editorName);
+    m_editor->viewport()->setAccessibleName(editorName);
     m_editor->setMinimumHeight(150);
     auto* hint =
         new QLabel("Use arrow keys (Or) CTRL+ENTER to move up down.  Use ALT+F9 for Overlay "
@@ -125,7 +134,12 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
 
         auto* powerUpRow = new QHBoxLayout(m_powerUpBox);
         powerUpRow->setContentsMargins(0, 0, 0, 0);
-        powerUpRow->addWidget(new QLabel("Message #", m_powerUpBox));
+        auto* numberLabel = new QLabel("Message #", m_powerUpBox);
+        NameByLabel(numberLabel, m_number);
+        NameByLabel(m_groupLabel, m_group);
+        NameByLabel(m_unitLabel, m_unit);
+        NameByLabel(m_marqueeLabel, m_marquee);
+        powerUpRow->addWidget(numberLabel);
         powerUpRow->addWidget(m_number);
         powerUpRow->addWidget(m_groupLabel);
         powerUpRow->addWidget(m_group);
@@ -160,14 +174,17 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     scroll->addWidget(m_repeat, 0, 2, 1, 2);
     scroll->addWidget(m_scrollUp, 1, 0, 1, 2);
     scroll->addWidget(m_scrollLeft, 1, 2, 1, 2);
-    scroll->addWidget(new QLabel("Top Line", scrollBox), 2, 0);
-    scroll->addWidget(m_topLine, 2, 1);
-    scroll->addWidget(new QLabel("Bottom Line", scrollBox), 2, 2);
-    scroll->addWidget(m_bottomLine, 2, 3);
-    scroll->addWidget(new QLabel("Scroll Line", scrollBox), 3, 0);
-    scroll->addWidget(m_scrollLine, 3, 1);
-    scroll->addWidget(new QLabel("Scroll Rate", scrollBox), 3, 2);
-    scroll->addWidget(m_scrollRate, 3, 3);
+    const std::pair<const char*, QLineEdit*> scrollFields[] = {
+        {"Top Line", m_topLine},
+        {"Bottom Line", m_bottomLine},
+        {"Scroll Line", m_scrollLine},
+        {"Scroll Rate", m_scrollRate}};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(scrollFields[i].first, scrollBox);
+        NameByLabel(label, scrollFields[i].second);
+        scroll->addWidget(label, 2 + i / 2, 2 * (i % 2));
+        scroll->addWidget(scrollFields[i].second, 2 + i / 2, 2 * (i % 2) + 1);
+    }
 
     auto* frameBox = new QGroupBox(m_body);
     auto* frame = new QGridLayout(frameBox);

@@ -69,6 +69,8 @@ TagCrossReferenceDlg::TagCrossReferenceDlg(OpenProject& project, QWidget* parent
     m_ioType->setObjectName("m_IOType");
     m_list = new QTableWidget(0, 2, this);
     m_list->setObjectName("m_References");
+    // Told by the column of what it lists: the messages that use the tag.
+    m_list->setAccessibleName(ToQString(LoadResString(IDS_TAGXREF_COL_MESSAGES)));
     m_list->setHorizontalHeaderLabels({ToQString(LoadResString(IDS_TAGXREF_COL_NUMBER)),
                                        ToQString(LoadResString(IDS_TAGXREF_COL_MESSAGES))});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -87,7 +89,9 @@ TagCrossReferenceDlg::TagCrossReferenceDlg(OpenProject& project, QWidget* parent
     fields->addWidget(new QLabel("PLC :", this), 0, 0);
     fields->addWidget(m_plc1Name, 0, 1);
     fields->addWidget(m_plc2Name, 1, 1);
-    fields->addWidget(new QLabel("Tag Name:", this), 2, 0);
+    auto* tagNameLabel = new QLabel("Tag Name:", this);
+    NameByLabel(tagNameLabel, m_tagName);
+    fields->addWidget(tagNameLabel, 2, 0);
     fields->addWidget(m_tagName, 2, 1);
     fields->addWidget(new QLabel("Address:", this), 3, 0);
     fields->addWidget(m_address, 3, 1);

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionTags.h"
@@ -94,6 +95,7 @@ TagDatabaseDialog::TagDatabaseDialog(OpenProject& project, QWidget* parent)
     m_model = new TagDatabaseModel(m_tags, this);
     m_list = new QTableView(this);
     m_list->setObjectName("m_TagList");
+    m_list->setAccessibleName("Tags");
     m_list->setModel(m_model);
     m_list->setShowGrid(true);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -212,9 +214,13 @@ TagDatabaseDialog::TagDatabaseDialog(OpenProject& project, QWidget* parent)
 
     auto* search = new QGridLayout;
     search->addWidget(m_search, 0, 0, 1, 5);
-    search->addWidget(label("Find:"), 1, 0);
+    auto* findLabel = label("Find:");
+    auto* replaceLabel = label("Replace With:");
+    NameByLabel(findLabel, m_find);
+    NameByLabel(replaceLabel, m_replaceWith);
+    search->addWidget(findLabel, 1, 0);
     search->addWidget(m_find, 1, 1);
-    search->addWidget(label("Replace With:"), 1, 2);
+    search->addWidget(replaceLabel, 1, 2);
     search->addWidget(m_replaceWith, 1, 3);
     auto* searchButtons = new QHBoxLayout;
     searchButtons->addWidget(m_findNext);

@@ -158,12 +158,18 @@ TagDetailsEntryDlg::TagDetailsEntryDlg(ITagDetailsOwner* owner)
     QGroupBox* kindBox = MakeTagKindBox(this, kinds);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(new QLabel("Tag Name:", this), 0, 0);
+    auto labelled = [this, fields](const char* text, QWidget* field, int row) {
+        auto* label = new QLabel(text, this);
+        NameByLabel(label, field);
+        fields->addWidget(label, row, 0);
+    };
+    labelled("Tag Name:", m_name, 0);
     fields->addWidget(m_name, 0, 1, 1, 2);
-    fields->addWidget(new QLabel("Data Type:", this), 1, 0);
+    labelled("Data Type:", m_dataType, 1);
     fields->addWidget(m_dataType, 1, 1);
-    fields->addWidget(new QLabel("Number of Characters:", this), 2, 0);
+    labelled("Number of Characters:", m_chars, 2);
     fields->addWidget(m_chars, 2, 1);
+    NameByLabel(m_addressLabel, m_address);
     fields->addWidget(m_addressLabel, 3, 0);
     fields->addWidget(m_address, 3, 1, 1, 2);
     fields->addWidget(m_placeholder, 4, 1, 1, 2);

@@ -4,6 +4,7 @@
 #include "AppGlobals.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionCompile.h"
@@ -176,7 +177,11 @@ TagEntryDialog::TagEntryDialog(ProjectChanges* changes, QWidget* parent)
     QGroupBox* kindBox = MakeTagKindBox(this, kinds);
 
     auto* typeGrid = new QGridLayout;
-    typeGrid->addWidget(new QLabel("Data Type:", this), 0, 0);
+    auto* dataTypeLabel = new QLabel("Data Type:", this);
+    NameByLabel(dataTypeLabel, m_dataType);
+    NameByLabel(m_charLabel, m_chars);
+    NameByLabel(m_addressLabel, m_address);
+    typeGrid->addWidget(dataTypeLabel, 0, 0);
     typeGrid->addWidget(m_dataType, 0, 1);
     typeGrid->addWidget(m_ioType, 0, 2);
     typeGrid->addWidget(m_charLabel, 1, 0);

@@ -113,6 +113,9 @@ ExpressionDlg::ExpressionDlg(QWidget* parent) : QDialog(parent)
                        static_cast<QWidget*>(operatorHint), static_cast<QWidget*>(m_operatorList)})
         w->setFixedWidth(listWidth);
     m_editor->setMinimumSize(listWidth * 3 / 2, 320);
+    NameByLabel(tagHint, m_tagList);
+    NameByLabel(operatorHint, m_operatorList);
+    NameByLabel(expressionCaption, m_editor);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addNewTag);

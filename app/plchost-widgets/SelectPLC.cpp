@@ -160,7 +160,9 @@ SelectPLC::SelectPLC(const std::string& projectPath, int projectMode, QWidget* p
     m_browse1->setObjectName("1896");
     connect(m_browse1, &QPushButton::clicked, this, &SelectPLC::OnBrowseMap1);
     auto* mapRow = new QHBoxLayout;
-    mapRow->addWidget(new QLabel("Think-N-Do\n Map File", this));
+    auto* mapLabel = new QLabel("Think-N-Do\n Map File", this);
+    NameByLabel(mapLabel, m_mapFile1);
+    mapRow->addWidget(mapLabel);
     mapRow->addWidget(m_mapFile1, 1);
     mapRow->addWidget(m_browse1);
 

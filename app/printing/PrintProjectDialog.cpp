@@ -100,10 +100,12 @@ PrintProjectDialog::ListGroup PrintProjectDialog::AddListGroup(QVBoxLayout* layo
     row->addWidget(g.all);
     row->addWidget(g.range);
     row->addSpacing(12);
-    row->addWidget(new QLabel("From", parent));
-    row->addWidget(g.from);
-    row->addWidget(new QLabel("To", parent));
-    row->addWidget(g.to);
+    for (const auto& [text, field] : {std::pair{"From", g.from}, std::pair{"To", g.to}}) {
+        auto* label = new QLabel(text, parent);
+        NameByLabel(label, field);
+        row->addWidget(label);
+        row->addWidget(field);
+    }
     row->addStretch(1);
     layout->addLayout(row);
 

@@ -33,6 +33,7 @@ UpDownEdit::UpDownEdit(QWidget* parent, const char* editName, const char* upDown
     for (int delta : {1, -1}) {
         auto* b = new QToolButton(m_upDown);
         b->setObjectName(delta > 0 ? "up" : "down");
+        b->setAccessibleName(delta > 0 ? "Up" : "Down");
         b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
         b->setAutoRepeat(true);
         b->setFocusPolicy(Qt::NoFocus);

@@ -101,10 +101,8 @@ StartPlcPicker::StartPlcPicker(QWidget* parent) : QWidget(parent) {
     m_comSetup = new QPushButton(Res(IDS_START_COM_SETUP), this);
     m_comSetup->setObjectName("comSetup");
     m_comSetup->setAutoDefault(false);
-    rows->addWidget(new QLabel(Res(IDS_START_PLC_MAKER), this), 0, 0);
-    rows->addWidget(m_manufacturers, 0, 1);
-    rows->addWidget(new QLabel(Res(IDS_START_PLC_MODEL), this), 1, 0);
-    rows->addWidget(m_models, 1, 1);
+    AddLabelledRow(rows, 0, Res(IDS_START_PLC_MAKER), m_manufacturers);
+    AddLabelledRow(rows, 1, Res(IDS_START_PLC_MODEL), m_models);
     rows->addWidget(m_comSetup, 1, 2);
     rows->setColumnStretch(1, 1);
 

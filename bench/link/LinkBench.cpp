@@ -10,11 +10,13 @@
 #include "LinkFrame.h"
 #include "LinkSettings.h"
 #include "MarqueeSimulator.h"
+#include "MessageBox.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -33,8 +35,8 @@ LinkSettings LoopbackLink(unsigned port)
 {
     LinkSettings link;
     link.mode = COMM_MODE_ETHERNET;
-    link.marqueeIp[0] = 127;
-    link.marqueeIp[3] = 1;
+    const uint8_t loopback[4] = {127, 0, 0, 1};
+    std::copy(std::begin(loopback), std::end(loopback), link.marqueeIp);
     link.marqueePort = port;
     link.groupAndUnit = 0x1001;
     return link;
@@ -387,6 +389,12 @@ BENCHMARK(BM_PlainBulkRequestToMinimalPeer)->Unit(benchmark::kMillisecond)->UseR
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // A link error is told on the error stream (the benchmark then stops with its error):
+    // without widgets there is no message box to show it in.
+    SetPrompter([](const PromptRequest& r) {
+        std::fprintf(stderr, "%s\n", r.text.c_str());
+        return DefaultButtonFor(r.type);
+    });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

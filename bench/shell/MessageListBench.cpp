@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 struct Setup {
@@ -35,9 +37,14 @@ struct Setup {
     MainView view;
 };
 
+// Made at the first run; its window goes before the application does.
 Setup& TheSetup() {
-    static Setup setup;
-    return setup;
+    static std::unique_ptr<Setup> setup;
+    if (!setup) {
+        setup = std::make_unique<Setup>();
+        BeforeTheApplicationEnds().push_back([] { setup.reset(); });
+    }
+    return *setup;
 }
 
 void BM_FillAndPaint(benchmark::State& state) {

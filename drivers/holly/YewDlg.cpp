@@ -39,12 +39,16 @@ CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(NamedLabel(settings, "PLC Revision String:", "17015"), 0, 0);
     m_revision = NamedLabel(settings, "", "17016");
     grid->addWidget(m_revision, 0, 1);
-    grid->addWidget(NamedLabel(settings, "Time out time (1 - 255)", "17013"), 1, 0);
+    QLabel* timeoutLabel = NamedLabel(settings, "Time out time (1 - 255)", "17013");
+    grid->addWidget(timeoutLabel, 1, 0);
     m_timeout = NumberEdit(settings, "17011");
+    NameByLabel(timeoutLabel, m_timeout);
     grid->addWidget(m_timeout, 1, 1);
     grid->addWidget(NamedLabel(settings, "(in tenths of a second)", "17018"), 1, 2);
-    grid->addWidget(NamedLabel(settings, "Poll Time (0 - 255)", "17014"), 2, 0);
+    QLabel* pollLabel = NamedLabel(settings, "Poll Time (0 - 255)", "17014");
+    grid->addWidget(pollLabel, 2, 0);
     m_pollTime = NumberEdit(settings, "17012");
+    NameByLabel(pollLabel, m_pollTime);
     grid->addWidget(m_pollTime, 2, 1);
     grid->addWidget(NamedLabel(settings, "(in tenths of a second)", "17017"), 2, 2);
     layout->addWidget(settings);

@@ -45,13 +45,11 @@ CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(new QLabel("PLC Revision:", this), 0, 0);
     m_revision = NamedLabel(this, "", "17016");
     grid->addWidget(m_revision, 0, 1);
-    grid->addWidget(new QLabel("Time out time (1 - 255)", this), 1, 0);
     m_timeout = NumberEdit(this, "17011");
-    grid->addWidget(m_timeout, 1, 1);
+    AddLabelledRow(grid, 1, "Time out time (1 - 255)", m_timeout);
     grid->addWidget(new QLabel("(in tenths of a second)", this), 1, 2);
-    grid->addWidget(new QLabel("Poll Time (0 - 255)", this), 2, 0);
     m_pollTime = NumberEdit(this, "17012");
-    grid->addWidget(m_pollTime, 2, 1);
+    AddLabelledRow(grid, 2, "Poll Time (0 - 255)", m_pollTime);
     grid->addWidget(new QLabel("(in tenths of a second)", this), 2, 2);
     layout->addLayout(grid);
     m_skipDropped = new QCheckBox("Skip Dropped PLC", this);

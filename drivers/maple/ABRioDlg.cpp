@@ -72,6 +72,7 @@ CABRioDlg::CABRioDlg(QWidget* parent, const std::string& atrPath)
     auto* racksLayout = new QVBoxLayout(racks);
     m_list = new QTableWidget(0, 2, racks);
     m_list->setObjectName("1002");
+    m_list->setAccessibleName(racks->title());
     m_list->setHorizontalHeaderLabels({"Rack Number", "Rack Status"});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -41,22 +41,18 @@ CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atr
     auto* frame = new QGroupBox(this);
     frame->setObjectName("5003");
     auto* grid = new QGridLayout(frame);
-    grid->addWidget(new QLabel("Default Controller Node ID (1-255)", frame), 0, 0);
     m_node = NumberEdit(frame, "5005");
-    grid->addWidget(m_node, 0, 1);
-    grid->addWidget(new QLabel("Baud Rate", frame), 1, 0);
+    AddLabelledRow(grid, 0, "Default Controller Node ID (1-255)", m_node);
     m_baud = new QComboBox(frame);
     m_baud->setObjectName("5007");
     m_baud->addItems({"1200", "2400", "4800", "9600", "19200", "38400"});
-    grid->addWidget(m_baud, 1, 1);
-    grid->addWidget(new QLabel("Wiring", frame), 2, 0);
+    AddLabelledRow(grid, 1, "Baud Rate", m_baud);
     m_wiring = new QComboBox(frame);
     m_wiring->setObjectName("5009");
     m_wiring->addItems({"RS232", "RS422", "RS485"});
-    grid->addWidget(m_wiring, 2, 1);
-    grid->addWidget(new QLabel("Data Timeout (1-40)", frame), 3, 0);
+    AddLabelledRow(grid, 2, "Wiring", m_wiring);
     m_timeout = NumberEdit(frame, "5011");
-    grid->addWidget(m_timeout, 3, 1);
+    AddLabelledRow(grid, 3, "Data Timeout (1-40)", m_timeout);
     layout->addWidget(frame);
 
     AddOkCancelHelp(

@@ -188,8 +188,35 @@ QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
 }
 
 void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
-    grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
+    auto* text = new QLabel(label, grid->parentWidget());
+    grid->addWidget(text, row, 0);
     grid->addWidget(control, row, 1);
+    NameByLabel(text, control);
+}
+
+void NameByLabel(QLabel* label, QWidget* control) {
+    QWidget* field = control;
+    if (!(field->focusPolicy() & Qt::TabFocus) && !field->focusProxy()) {
+        for (QWidget* child : control->findChildren<QWidget*>())
+            if (child->focusPolicy() & Qt::TabFocus) {
+                field = child;
+                break;
+            }
+    }
+    label->setBuddy(field);
+    // A screen reader finds a label by its buddy only among the field's siblings, and never
+    // for a list: a field inside a box of its own (or not yet placed), and a list, are named
+    // outright.
+    const bool siblings = label->parentWidget() && label->parentWidget() == field->parentWidget();
+    const bool list = qobject_cast<QAbstractItemView*>(field) != nullptr;
+    if ((!siblings || list) && field->accessibleName().isEmpty()) {
+        QString name = label->text();
+        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        name = name.simplified();
+        if (name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        field->setAccessibleName(name);
+    }
 }
 
 QString IpAddressText(const uint8_t ip[4]) {
@@ -334,6 +361,9 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     list->setTabKeyNavigation(false);
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
+    // A screen reader names a list only by its own name: that of the group it stands in.
+    if (auto* group = qobject_cast<QGroupBox*>(parent))
+        list->setAccessibleName(group->title().remove(QRegularExpression(QStringLiteral("&(?!&)"))));
     return list;
 }
 

@@ -11,6 +11,7 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QScreen>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 
@@ -107,6 +108,9 @@ bool ScrollFields(QDialog* dialog, QBoxLayout* top)
         --last;
     if (last <= 0 || !HoldsButtons(top->itemAt(last)))
         return false;
+    // Moving a field to another parent takes the focus from it: the field the dialog gave the
+    // focus to as it was set up (the user types there first) gets it back.
+    QPointer<QWidget> focus = dialog->focusWidget();
     auto* fields = new QWidget;
     fields->setObjectName("fittedFields");
     auto* inner = new QVBoxLayout(fields);
@@ -129,10 +133,14 @@ bool ScrollFields(QDialog* dialog, QBoxLayout* top)
     scroll->setObjectName("fittedFieldsScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes from field to field inside it: the area itself is no stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(fields);
     top->insertWidget(0, scroll, 1);
     if (dialog->isVisible())
         scroll->show();
+    if (focus && focus->window() == dialog)
+        focus->setFocus();
     return true;
 }
 

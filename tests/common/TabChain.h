@@ -2,6 +2,7 @@
 // press after another, as a user without a mouse goes through the window.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -56,9 +57,10 @@ inline std::string Name(const QWidget* w) {
 }
 
 // Tab, and Shift+Tab the other way round, reach every push button of `window` that shows and
-// can be pressed, and leave every list they come to.
+// can be pressed, and leave every list they come to; each way reaches the same controls.
 inline void ExpectEveryButtonReached(QWidget* window, const std::string& what) {
     SCOPED_TRACE(what);
+    std::set<QWidget*> reachedForward;
     for (const bool forward : {true, false}) {
         SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
         const std::vector<QWidget*> reached =
@@ -72,6 +74,35 @@ inline void ExpectEveryButtonReached(QWidget* window, const std::string& what) {
         }
         for (size_t i = 0; i + 1 < reached.size(); ++i)
             EXPECT_NE(reached[i], reached[i + 1]) << Name(reached[i]) << " keeps the focus";
+        if (forward) {
+            reachedForward = seen;
+            continue;
+        }
+        for (QWidget* w : reachedForward)
+            EXPECT_TRUE(seen.count(w)) << Name(w) << " is reached by Tab, never by Shift+Tab";
+        for (QWidget* w : seen)
+            EXPECT_TRUE(reachedForward.count(w))
+                << Name(w) << " is reached by Shift+Tab, never by Tab";
+    }
+}
+
+// The name a screen reader says for `w`: its accessible name, else its label's text.
+inline QString AccessibleName(QWidget* w) {
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w);
+    return control ? control->text(QAccessible::Name).trimmed() : QString();
+}
+
+// Every control of `window` that shows and takes the focus by Tab has a name that a screen
+// reader can say (the text of its label, its own text, or its group's title).
+inline void ExpectEveryControlNamed(QWidget* window, const std::string& what) {
+    SCOPED_TRACE(what);
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->focusProxy())
+            continue;
+        EXPECT_FALSE(AccessibleName(w).isEmpty())
+            << "the " << w->metaObject()->className() << " \"" << w->objectName().toStdString()
+            << "\" has no name for a screen reader";
     }
 }
 

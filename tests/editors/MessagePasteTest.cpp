@@ -2,6 +2,9 @@
 #include "TagDatabase.h"
 
 #include "MessagePasteDialog.h"
+#include "TabChain.h"
+
+#include <QAbstractItemView>
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -99,6 +102,24 @@ TEST_F(MessagePasteTest, PreviewMergesByNumberWhateverTheListOrder) {
         EXPECT_EQ(rows, (std::vector<std::pair<int, int>>{{3, 0}, {0, 4}, {5, 5}, {9, 0}}));
         EXPECT_TRUE(dialog.Overlaps());
     }
+}
+
+// The overlap preview with its rows gives Tab and Shift+Tab on to the buttons, and every field
+// has a name for a screen reader.
+TEST_F(MessagePasteTest, TabLeavesThePreviewAndEveryFieldIsNamed) {
+    theApp.Project().Messages().RemoveAll();
+    theApp.CopiedList(0).RemoveAll();
+    Fill(0, {3, 9, 5}, {4, 5}, false);
+    MessagePasteDialog dialog(theApp.Project(), 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* preview = dialog.findChild<QAbstractItemView*>("IDC_OVERLAP_PREVIEW");
+    ASSERT_NE(preview, nullptr);
+    ASSERT_GT(preview->model()->rowCount(), 1);
+    preview->setFocus();
+    preview->setCurrentIndex(preview->model()->index(0, 0));
+    tabchain::ExpectEveryButtonReached(&dialog, "Message Paste");
+    tabchain::ExpectEveryControlNamed(&dialog, "Message Paste");
 }
 
 TEST_F(MessagePasteTest, StartNumbersThatCannotHoldTheCopiesAreRefused) {

@@ -205,8 +205,11 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         {"Cancel keeps the sheet", true, IDCANCEL, false, false},
         {"Yes stores and keeps the sheet", true, IDYES, false, true},
     };
+    // Cancel, and Escape typed in the message text: a keyboard user leaves by Escape.
+    for (const bool escape : {false, true})
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        SCOPED_TRACE(escape ? "Escape in the text" : "Cancel");
         m_prompter.Clear();
         theApp.Project().Messages().RemoveAll();
         theApp.Project().Messages().Add(Msg(1, "A"));
@@ -216,7 +219,15 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
             TypeText(sheet, 1, "B");
         if (c.answer)
             m_prompter.Answer(c.answer);
-        QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        if (escape) {
+            auto* tabs = sheet->findChild<QTabWidget*>("m_Tabs");
+            tabs->setCurrentIndex(1);
+            auto* editor = tabs->widget(1)->findChild<MessageTextEdit*>("m_Editor");
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        }
         QApplication::processEvents();
         EXPECT_EQ(m_prompter.Count(), c.change ? 1u : 0u);
         EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), c.closed);
@@ -225,6 +236,38 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
                   c.stored);
         m_lists.clear();
     }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab change the page wherever the focus is on it, a drop-down list
+// (which takes other keys for letters to look for) included.
+TEST_F(MessageSheetTest, CtrlTabChangesThePageFromEveryField) {
+    theApp.Project().Messages().Add(Msg(1, "A"));
+    MessageSheet* sheet = Open(List(0), 1);
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* tabs = sheet->findChild<QTabWidget*>("m_Tabs");
+    for (const char* name : {"m_Condition", "m_Marquee", "m_MessageNumber", "m_MessageTag"}) {
+        SCOPED_TRACE(name);
+        tabs->setCurrentIndex(0);
+        auto* field = tabs->widget(0)->findChild<QWidget*>(name);
+        ASSERT_NE(field, nullptr);
+        // Shown and enabled, as for a tag whose value is compared with limits.
+        for (QWidget* w = field; w != tabs; w = w->parentWidget()) {
+            w->setEnabled(true);
+            w->show();
+        }
+        field->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        tabs->setCurrentIndex(0);
+        field->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(tabs->currentIndex(), tabs->count() - 1);
+    }
+    tabs->setCurrentIndex(0);
 }
 
 // The sheet opens as large as its pages ask where the screen allows: not at the two thirds of

@@ -4,6 +4,7 @@
 #include "ExchangeStrings.h"
 #include "PrintProjectDialog.h"
 #include "PrintCommands.h"
+#include "TabChain.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,24 @@ protected:
         return Child<QWidget>(&d, name)->isEnabledTo(&d);
     }
 };
+
+// By keys alone and with a screen reader: Tab and Shift+Tab reach every button, every field
+// (the ranges' too, enabled) and every arrow of the ranges has a name.
+TEST_F(PrintOptionsTest, EveryControlIsReachedAndNamed) {
+    Fill(10, 4);
+    PrintProjectDialog dialog(theApp.Project());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const char* radio : {"m_rdoRangeMsg", "m_rdoRangePowerUp"})
+        QTest::mouseClick(Child<QRadioButton>(&dialog, radio), Qt::LeftButton);
+    tabchain::ExpectEveryButtonReached(&dialog, "Print Project");
+    tabchain::ExpectEveryControlNamed(&dialog, "Print Project");
+    const QList<QToolButton*> arrows = dialog.findChildren<QToolButton*>();
+    EXPECT_EQ(arrows.size(), 8);
+    for (QToolButton* arrow : arrows)
+        EXPECT_FALSE(tabchain::AccessibleName(arrow).isEmpty()) << arrow->objectName().toStdString();
+    EXPECT_EQ(tabchain::AccessibleName(Edit(dialog, "m_edtMsgFrom")), "From");
+}
 
 TEST_F(PrintOptionsTest, OpensWithEverythingChosenAndTheRangesDisabled) {
     Fill(10, 4);

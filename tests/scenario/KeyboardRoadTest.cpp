@@ -1,5 +1,6 @@
 // The windows of the main roads and every plug-in's settings dialog gone through by keys alone:
-// Tab, and Shift+Tab the other way round, reach each of their buttons; no list keeps the focus.
+// Tab, and Shift+Tab the other way round, reach each of their buttons; no list keeps the focus;
+// and a screen reader has a name to say for each control that takes the focus.
 #include "ProgramJourney.h"
 #include "TabChain.h"
 
@@ -14,6 +15,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -22,9 +24,14 @@
 #include <dlfcn.h>
 
 using namespace journey;
-using tabchain::ExpectEveryButtonReached;
 
 namespace {
+
+// Tab and Shift+Tab reach every button of `window`, and every control of it has a name.
+void ExpectReachedAndNamed(QWidget* window, const std::string& what) {
+    tabchain::ExpectEveryButtonReached(window, what);
+    tabchain::ExpectEveryControlNamed(window, what);
+}
 
 // Runs `act` once on the modal window above `below` as soon as it shows, from a timer: a
 // modal window's own event loop keeps the timer running.
@@ -50,7 +57,7 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     ModalScript script;
     script.When<StartDialog>("start dialog, as it opens", [&script](StartDialog* start) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
-        ExpectEveryButtonReached(start, "start dialog");
+        ExpectReachedAndNamed(start, "start dialog");
         NewOfflineProject(script, "Keys", "Dogwood");
     });
     StartProgram(p, "KeyboardRoad");
@@ -70,12 +77,16 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     // The message sheet and its preview.
     MessageSheet* sheet = MessageSheetOfRow(p, 1);
     ASSERT_NE(sheet, nullptr);
-    ExpectEveryButtonReached(sheet, "message sheet");
+    ExpectReachedAndNamed(sheet, "message sheet");
+    auto* pages = Child<QTabWidget>(sheet, "m_Tabs");
+    pages->setCurrentIndex(1);
+    ExpectReachedAndNamed(sheet, "message sheet, Active Text");
+    pages->setCurrentIndex(0);
     QTest::mouseClick(Child<QPushButton>(sheet, "IDC_PREVIEW"), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessagePreviewDialog") != nullptr; }, 5000));
     QWidget* preview = TopLevel("MessagePreviewDialog");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
-    ExpectEveryButtonReached(preview, "message preview");
+    ExpectReachedAndNamed(preview, "message preview");
     preview->close();
     CloseSheet(sheet);
 
@@ -83,19 +94,19 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     RunTagDatabase(p, script, [](TagDatabaseDialog* d) {
         d->List()->setFocus();
         d->List()->setCurrentIndex(d->List()->model()->index(0, 0));
-        ExpectEveryButtonReached(d, "Tag Database");
+        ExpectReachedAndNamed(d, "Tag Database");
         TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
-        ExpectEveryButtonReached(details, "Add New Tag Details");
+        ExpectReachedAndNamed(details, "Add New Tag Details");
         ChooseRadio(Child<QRadioButton>(details, "m_Expression"));
-        ExpectEveryButtonReached(details, "Add New Tag Details with Expression");
+        ExpectReachedAndNamed(details, "Add New Tag Details with Expression");
         Child<QLineEdit>(details, "m_TagName")->setText("E");
         auto* define = Child<QPushButton>(details, "m_DefineExpression");
         WhenModalAbove(nullptr, [](QWidget* expression) {
-            ExpectEveryButtonReached(expression, "expression editor");
+            ExpectReachedAndNamed(expression, "expression editor");
             auto* addNewTag = Child<QPushButton>(expression, "2042");
             WhenModalAbove(expression, [](QWidget* add) {
-                ExpectEveryButtonReached(add, "Add New Tag");
+                ExpectReachedAndNamed(add, "Add New Tag");
                 static_cast<QDialog*>(add)->reject();
             });
             QTest::mouseClick(addNewTag, Qt::LeftButton);
@@ -107,16 +118,16 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
 
     // Select PLC, the plug-in's settings dialog with a row in its list, and Add PLC Details.
     script.When<SelectPLC>("Select PLC", [](SelectPLC* select) {
-        ExpectEveryButtonReached(select, "Select PLC");
+        ExpectReachedAndNamed(select, "Select PLC");
         auto* setup = Child<QPushButton>(select->Picker(1), "1012");
         WhenModalAbove(select, [](QWidget* settings) {
-            ExpectEveryButtonReached(settings, "the plug-in's settings dialog");
+            ExpectReachedAndNamed(settings, "the plug-in's settings dialog");
             auto* addEdit = Child<QPushButton>(settings, "1009");
             QTest::mouseClick(addEdit, Qt::LeftButton);
             auto* details = settings->findChild<QDialog*>("13001");
             ASSERT_NE(details, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
-            ExpectEveryButtonReached(details, "Add PLC Details");
+            ExpectReachedAndNamed(details, "Add PLC Details");
             details->close();
             static_cast<QDialog*>(settings)->reject();
         });
@@ -129,21 +140,21 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
 
     // Write Program To Marquee, Tag Cross Reference and Marquee Information.
     script.When<UploadProgressDlg>("Write Program To Marquee", [](UploadProgressDlg* d) {
-        ExpectEveryButtonReached(d, "Write Program To Marquee");
+        ExpectReachedAndNamed(d, "Write Program To Marquee");
         Click(d, "m_btnCancel");
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_FILE_TRANSFER)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     script.When<TagCrossReferenceDlg>("Tag Cross Reference", [](TagCrossReferenceDlg* d) {
-        ExpectEveryButtonReached(d, "Tag Cross Reference");
+        ExpectReachedAndNamed(d, "Tag Cross Reference");
         d->reject();
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_TAG_CROSS_REFERENCE)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     script.When<MarqueeInfoDialog>("Marquee Information", [](MarqueeInfoDialog* d) {
-        ExpectEveryButtonReached(d, "Marquee Information");
+        ExpectReachedAndNamed(d, "Marquee Information");
         d->reject();
     });
     p.frame->UpdateCommandUI();
@@ -184,7 +195,7 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfEveryPluginsSettingsDialog) {
                 list->setFocus();
                 list->setCurrentCell(0, 0);
             }
-            ExpectEveryButtonReached(dialog, name);
+            ExpectReachedAndNamed(dialog, name);
             static_cast<QDialog*>(dialog)->reject();
         });
         launch(path.c_str());

@@ -2,7 +2,8 @@
 // and its buttons are on the screen, never in the scroll area a dialog too tall for the screen
 // gets for its fields; its help leaves its fields, their labels and its buttons in sight. The
 // plug-ins are those of the plug-in folder. Each dialog is saved as PREFIX-plugin-NAME.png, its
-// help as PREFIX-plugin-NAME-help.png (LUMICADE_ROAD_SHOTS); skipped offscreen.
+// help, opened twice, as PREFIX-plugin-NAME-help.png and PREFIX-plugin-NAME-help-again.png
+// (LUMICADE_ROAD_SHOTS); skipped offscreen.
 #include "LookChecks.h"
 
 #include "FileUtil.h"
@@ -87,13 +88,17 @@ TEST(ShowRoadWindows, EveryPluginsSettingsDialogFitsTheScreen) {
             Shot(QString::fromStdString("plugin-" + name));
             ExpectButtonsOnTheScreen(dialog);
             // Its help, where it has one, leaves its fields, their labels and its buttons in
-            // sight.
+            // sight: opened twice, each time after the help of other windows was shown.
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->isVisible() && QString(b->text()).remove('&') == "Help") {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    if (QWidget* help = ExpectHelpBeside(
-                            dialog, QString::fromStdString("plugin-" + name + "-help"), nullptr))
-                        help->close();
+                    for (const char* round : {"", "-again"}) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        if (QWidget* help = ExpectHelpBeside(
+                                dialog,
+                                QString::fromStdString("plugin-" + name + "-help" + round),
+                                nullptr))
+                            help->close();
+                    }
                     break;
                 }
             dialog->reject();

@@ -13,6 +13,7 @@
 #include "Ledger.h"
 #include "LinkSettings.h"
 #include "ProjectAttributes.h"
+#include "ResizableDialog.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "PlchostStrings.h"
@@ -25,6 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTest>
 
@@ -209,14 +212,35 @@ TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
 }
 
 // As the dialog opens, with or without the last project chosen again, the focus is in the
-// project's name and a name typed at once takes the place of the one shown.
+// project's name and a name typed at once takes the place of the one shown: also where other
+// windows were shown and closed before, and where the screen is too small for the dialog, whose
+// fields then scroll above its buttons.
 TEST_F(StartDialogTest, TheFocusIsInTheProjectNameAsTheDialogOpens) {
     MakeProject("Demo.lcm");
+    const int screenHeight = QApplication::primaryScreen()->availableGeometry().height();
+    for (const bool small : {false, true})
     for (const char* remembered : {"", "dem"}) {
         SCOPED_TRACE(std::string("remembered: ") + remembered);
+        SCOPED_TRACE(small ? "a screen too small, after other windows" : "a fresh start");
         theApp.OpenSettings()->setValue(SettingsKeys::kLastProject, remembered);
         ScriptedPrompter prompts;
+        if (small) {
+            // Another window of the session, its focus on its OK.
+            QDialog other;
+            auto* ok = new QPushButton("OK", &other);
+            other.show();
+            ok->setFocus();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+            other.close();
+        }
         StartDialog dlg(theApp.Project(), linkSettings);
+        if (small) {
+            // Taller than the screen, as on a small screen at a large scale: fitted to it as
+            // the program fits every dialog.
+            dlg.setMinimumHeight(screenHeight + 100);
+            FitToScreen(&dlg);
+            ASSERT_NE(dlg.findChild<QScrollArea*>("fittedFieldsScroll"), nullptr);
+        }
         dlg.show();
         QApplication::setActiveWindow(&dlg);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));

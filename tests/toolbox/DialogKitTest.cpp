@@ -1,11 +1,15 @@
 #include "DialogKit.h"
 #include "ScriptedPrompter.h"
+#include "TabChain.h"
 
 #include <QButtonGroup>
 #include <QDialog>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -154,3 +158,31 @@ TEST(DialogKit, ButtonRowAcceptsRejectsAndHelps)
 }
 
 } // namespace
+
+// A report list with rows gives Tab and Shift+Tab on to the buttons (it never moves from cell
+// to cell), and a list in a group and a field beside its label are named for a screen reader.
+TEST(DialogKit, AReportListLetsTabGoOnAndEveryFieldIsNamed) {
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* group = new QGroupBox("PLC Details", &dialog);
+    auto* groupLayout = new QVBoxLayout(group);
+    QTableWidget* list = ReportList(group, "list", {{"PLC Id", 60}, {"IP Address", 110}});
+    groupLayout->addWidget(list);
+    for (int row = 0; row < 3; ++row)
+        SetListRow(list, row, {QString::number(row + 1), "10.0.0.1"});
+    layout->addWidget(group);
+    auto* grid = new QGridLayout;
+    auto* timeout = NumberEdit(&dialog, "timeout");
+    AddLabelledRow(grid, 0, "Time out (1 - 255)", WithUnit(&dialog, timeout, "(tenths)"));
+    layout->addLayout(grid);
+    auto* ok = DialogButton(&dialog, "OK", "ok");
+    layout->addWidget(ok);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    list->setFocus();
+    list->setCurrentCell(0, 0);
+    tabchain::ExpectEveryButtonReached(&dialog, "a dialog with a report list");
+    tabchain::ExpectEveryControlNamed(&dialog, "a dialog with a report list");
+    EXPECT_EQ(tabchain::AccessibleName(list), "PLC Details");
+    EXPECT_EQ(tabchain::AccessibleName(timeout), "Time out (1 - 255)");
+}

@@ -139,6 +139,10 @@ TEST(FitToScreen, ATallDialogKeepsItsButtonsOnTheScreen)
         row->addWidget(cancel);
         layout->addLayout(row);
         MakeFixedSize(&dialog);
+        // The field given the focus as the dialog is set up (the user types there first) keeps it.
+        auto* first = new QLineEdit;
+        layout->insertWidget(0, first);
+        first->setFocus();
         // Rows of a label and an edit above the list, up to the height the case asks for.
         for (int i = 0; dialog.sizeHint().height() < screen.height() + c.beyond; ++i) {
             layout->insertWidget(0, new QLabel(QStringLiteral("Field %1").arg(i)));
@@ -149,6 +153,11 @@ TEST(FitToScreen, ATallDialogKeepsItsButtonsOnTheScreen)
         FitToScreen(&dialog);
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_EQ(QApplication::focusWidget(), first)
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "no focus");
         if (c.beyond < 0)
             EXPECT_EQ(dialog.size(), hint);
         EXPECT_LE(dialog.height(), screen.height());

@@ -44,12 +44,10 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
     m_revision = new QLabel(this);
     m_revision->setObjectName("1000");
     grid->addWidget(m_revision, 0, 1);
-    grid->addWidget(new QLabel("Timeout Time(1-255)\n(tenths of a second)", this), 1, 0);
     m_timeout = NumberEdit(this, "1003");
-    grid->addWidget(m_timeout, 1, 1);
-    grid->addWidget(new QLabel("Poll Time (0-255)\n(tenths of a second)", this), 2, 0);
+    AddLabelledRow(grid, 1, "Timeout Time(1-255)\n(tenths of a second)", m_timeout);
     m_pollTime = NumberEdit(this, "1005");
-    grid->addWidget(m_pollTime, 2, 1);
+    AddLabelledRow(grid, 2, "Poll Time (0-255)\n(tenths of a second)", m_pollTime);
     layout->addLayout(grid);
     m_timeoutOnce = new QCheckBox("Display PLC Timeout message only once for a PLC", this);
     m_timeoutOnce->setObjectName("20000");

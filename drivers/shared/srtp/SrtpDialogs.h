@@ -62,6 +62,7 @@ public:
         auto* groupLayout = new QVBoxLayout(group);
         m_list = new QTableWidget(0, static_cast<int>(columns.size()), group);
         m_list->setObjectName("1008");
+        m_list->setAccessibleName(group->title());
         m_list->setHorizontalHeaderLabels(columns);
         m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
         m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
