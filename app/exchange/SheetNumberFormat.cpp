@@ -47,7 +47,7 @@ enum class Op { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
 struct Section {
     std::vector<Piece> pieces;
     bool readable = true;
-    bool differs = false; // not read because the spreadsheet programs show it apart
+    bool differs = false;  // not read because the spreadsheet programs show it apart
     bool grouping = false; // thousands separators between the digits
     int scale = 0;         // thousands the number is divided by (commas after the digits)
     int percents = 0;
@@ -173,27 +173,27 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
 // What a locale of a prefix decides in a date or a number, where both programs show it alike.
 struct LocaleForm {
     unsigned lcid;
-    char dateSeparator;  // what a date's '/' shows ('\0': not known; its ':' shows ':')
-    int names;           // the row of kLocaleNames of its months and days; -1: not held
-    bool numbersAsOurs;  // its numbers have our point and thousands commas
+    char dateSeparator; // what a date's '/' shows ('\0': not known; its ':' shows ':')
+    int names;          // the row of kLocaleNames of its months and days; -1: not held
+    bool numbersAsOurs; // its numbers have our point and thousands commas
 };
 
 constexpr LocaleForm kLocaleForms[] = {
-    {0x0407, '.', 0, false}, // German (Germany)
-    {0x0807, '.', 0, false}, // German (Switzerland)
-    {0x0C07, '.', 0, false}, // German (Austria)
-    {0x040C, '/', 1, false}, // French (France)
-    {0x080C, '/', 1, false}, // French (Belgium)
-    {0x0410, '/', 2, false}, // Italian (Italy)
-    {0x0413, '-', 3, false}, // Dutch (Netherlands)
-    {0x0411, '/', -1, true}, // Japanese
-    {0x0404, '/', -1, true}, // Chinese (Taiwan)
-    {0x0804, '/', -1, true}, // Chinese (PRC)
-    {0x0412, '-', -1, true}, // Korean
-    {0x0C09, '/', -1, true}, // English (Australia)
+    {0x0407, '.', 0, false},  // German (Germany)
+    {0x0807, '.', 0, false},  // German (Switzerland)
+    {0x0C07, '.', 0, false},  // German (Austria)
+    {0x040C, '/', 1, false},  // French (France)
+    {0x080C, '/', 1, false},  // French (Belgium)
+    {0x0410, '/', 2, false},  // Italian (Italy)
+    {0x0413, '-', 3, false},  // Dutch (Netherlands)
+    {0x0411, '/', -1, true},  // Japanese
+    {0x0404, '/', -1, true},  // Chinese (Taiwan)
+    {0x0804, '/', -1, true},  // Chinese (PRC)
+    {0x0412, '-', -1, true},  // Korean
+    {0x0C09, '/', -1, true},  // English (Australia)
     {0x1009, '\0', -1, true}, // English (Canada): the programs write its dates apart
-    {0x1409, '/', -1, true}, // English (New Zealand)
-    {0x1809, '/', -1, true}, // English (Ireland)
+    {0x1409, '/', -1, true},  // English (New Zealand)
+    {0x1809, '/', -1, true},  // English (Ireland)
 };
 
 const LocaleForm* FormOf(unsigned lcid) {
@@ -206,19 +206,21 @@ const LocaleForm* FormOf(unsigned lcid) {
 // The months, then the days from Sunday, then the days as "ddd" shows them (nullptr: one
 // program shortens them otherwise), of the languages held.
 const char* const kLocaleNames[][26] = {
-    {"Januar", "Februar", "M\xC3\xA4rz", "April", "Mai", "Juni", "Juli", "August", "September",
-     "Oktober", "November", "Dezember", "Sonntag", "Montag", "Dienstag", "Mittwoch",
-     "Donnerstag", "Freitag", "Samstag", "So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"},
-    {"janvier", "f\xC3\xA9vrier", "mars", "avril", "mai", "juin", "juillet", "ao\xC3\xBBt",
-     "septembre", "octobre", "novembre", "d\xC3\xA9" "cembre", "dimanche", "lundi", "mardi",
-     "mercredi", "jeudi", "vendredi", "samedi", nullptr},
-    {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno", "luglio", "agosto",
-     "settembre", "ottobre", "novembre", "dicembre", "domenica", "luned\xC3\xAC",
-     "marted\xC3\xAC", "mercoled\xC3\xAC", "gioved\xC3\xAC", "venerd\xC3\xAC", "sabato",
-     nullptr},
-    {"januari", "februari", "maart", "april", "mei", "juni", "juli", "augustus", "september",
-     "oktober", "november", "december", "zondag", "maandag", "dinsdag", "woensdag", "donderdag",
-     "vrijdag", "zaterdag", nullptr},
+    {"Januar",   "Februar",   "M\303\244rz", "April",    "Mai",      "Juni",    "Juli",
+     "August",   "September", "Oktober",     "November", "Dezember", "Sonntag", "Montag",
+     "Dienstag", "Mittwoch",  "Donnerstag",  "Freitag",  "Samstag",  "So",      "Mo",
+     "Di",       "Mi",        "Do",          "Fr",       "Sa"},
+    {"janvier",  "f\303\251vrier",  "mars",        "avril",     "mai",
+     "juin",     "juillet",         "ao\303\273t", "septembre", "octobre",
+     "novembre", "d\303\251cembre", "dimanche",    "lundi",     "mardi",
+     "mercredi", "jeudi",           "vendredi",    "samedi",    nullptr},
+    {"gennaio",          "febbraio",       "marzo",          "aprile",        "maggio",
+     "giugno",           "luglio",         "agosto",         "settembre",     "ottobre",
+     "novembre",         "dicembre",       "domenica",       "luned\303\254", "marted\303\254",
+     "mercoled\303\254", "gioved\303\254", "venerd\303\254", "sabato",        nullptr},
+    {"januari",  "februari",  "maart",     "april",    "mei",      "juni",   "juli",
+     "augustus", "september", "oktober",   "november", "december", "zondag", "maandag",
+     "dinsdag",  "woensdag",  "donderdag", "vrijdag",  "zaterdag", nullptr},
 };
 
 // The placeholders of a fraction's section: its numerator the run of them before the bar, the
@@ -286,8 +288,8 @@ void ReadSection(std::string_view code, Section* section) {
             // the narrow characters; the sheets differ on how many blanks a wider one makes.
             if (i + 1 >= code.size() || !std::strchr(kNarrowPads, code[i + 1]))
                 return differ();
-            padAfterPercent = padAfterPercent ||
-                              (!pieces.empty() && pieces.back().kind == PieceKind::Percent);
+            padAfterPercent =
+                padAfterPercent || (!pieces.empty() && pieces.back().kind == PieceKind::Percent);
             literal(" ");
             i += 1 + CharacterBytes(code, i + 1);
         } else if (c == '*') {
@@ -357,7 +359,7 @@ void ReadSection(std::string_view code, Section* section) {
                 continue;
             }
             if (section->scale > 0)
-                return differ(); // a point after the thousands that divide: one sheet drops it
+                return differ(); // a point after dividing commas: one sheet leaves it out
             pieces.push_back({PieceKind::Point, {}, false});
             ++i;
         } else if (c == ',') {
@@ -419,7 +421,7 @@ void ReadSection(std::string_view code, Section* section) {
         } else if (code.substr(i).size() >= 5 && ToUpper8(code.substr(i, 5)) == "AM/PM") {
             // Shown in capitals, as a spreadsheet shows it whatever the code's case.
             if (code.substr(i, 5) != "AM/PM")
-                return differ(); // "am/pm": one sheet keeps its case
+                return differ(); // "am/pm": the sheets differ on its case
             pieces.push_back({PieceKind::Date, "AM/PM", false});
             section->date = section->twelveHours = true;
             i += 5;
@@ -561,7 +563,7 @@ void ReadSection(std::string_view code, Section* section) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
                 if (p[k].kind != PieceKind::Zero)
-                    return differ(); // '#' or '?' in an exponent: one sheet leaves its zero out
+                    return differ(); // '#' or '?' in an exponent: one sheet blanks its zero
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -596,8 +598,8 @@ void ReadSection(std::string_view code, Section* section) {
             continue;
         size_t before = k;
         while (before > 0 && ((p[before - 1].kind == PieceKind::Literal &&
-                                p[before - 1].text.find_first_not_of(' ') == std::string::npos) ||
-                               p[before - 1].kind == PieceKind::Percent))
+                               p[before - 1].text.find_first_not_of(' ') == std::string::npos) ||
+                              p[before - 1].kind == PieceKind::Percent))
             --before;
         if (before == 0 ||
             !(IsDigitPiece(p[before - 1].kind) || p[before - 1].kind == PieceKind::Point))
@@ -815,8 +817,7 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
         // "100%" there and "101%" from the 15 digits; 0.075 (7.5 scaled) "8%" in both.
         if (s.percents > 0 || s.scale > 0) {
-            const double scaled =
-                value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
+            const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
             if (AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
                 return FormatShown::Differs;
         }
@@ -856,7 +857,7 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             digitsSeen += digit ? 1 : 0;
         }
         if (reversed.find(' ') != std::string::npos)
-            return FormatShown::Differs; // blanks of '?' among groups: one sheet drops a comma
+            return FormatShown::Differs; // blanks of '?' among groups: shown apart
         reversed = std::move(grouped);
     }
     if (s.exponent < p.size() && reversed.empty())
@@ -877,7 +878,8 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             return FormatShown::Unknown;
     fractionDigits.resize(keep);
     if (s.point < p.size() && fractionDigits.empty())
-        return FormatShown::Differs; // a point with no digit after it: one sheet shows it, the other not
+        return FormatShown::Differs; // a point with no digit after it: one sheet shows it, the
+                                     // other not
     if (s.point < p.size())
         number += "." + fractionDigits;
     if (s.exponent < p.size()) {

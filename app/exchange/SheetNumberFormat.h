@@ -37,11 +37,11 @@ std::string BuiltInNumberFormat(long id, bool* known = nullptr);
 
 // What became of a number shown in a format.
 enum class FormatShown {
-    Shown,       // *text is what the sheet shows (project 8-bit text)
-    Unknown,     // a format, or a number in it, the import does not read
-    Differs,     // the spreadsheet programs show different texts for the number in it
-    TooLong,     // a code longer than kLongestFormatCode
-    NoCodePage,  // the text holds a character without a Windows-1252 form (*text names it)
+    Shown,      // *text is what the sheet shows (project 8-bit text)
+    Unknown,    // a format, or a number in it, the import does not read
+    Differs,    // the spreadsheet programs show different texts for the number in it
+    TooLong,    // a code longer than kLongestFormatCode
+    NoCodePage, // the text holds a character without a Windows-1252 form (*text names it)
 };
 
 // The number formats of one workbook, each code read once as the workbook declares it. What

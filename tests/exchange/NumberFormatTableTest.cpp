@@ -130,13 +130,12 @@ void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
         if (!row.show)
             return;
         ++tally.byReason[ReasonName(outcome)];
-        const bool allowed = outcome == FormatShown::Differs ||
-                             (outcome == FormatShown::NoCodePage && !inCodePage);
+        const bool allowed =
+            outcome == FormatShown::Differs || (outcome == FormatShown::NoCodePage && !inCodePage);
         if (!allowed && ++tally.wrong <= 4000)
-            ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code
-                          << "] number " << row.number << " (" << row.system
-                          << ") refused (" << ReasonName(outcome) << "), the sheet shows ["
-                          << row.shown << "]";
+            ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code << "] number "
+                          << row.number << " (" << row.system << ") refused ("
+                          << ReasonName(outcome) << "), the sheet shows [" << row.shown << "]";
         return;
     }
     ++shown;
@@ -189,13 +188,12 @@ TEST(NumberFormatTableTest, EveryRowThroughTheRenderer) {
 
 // Writes the rows of `table` (a file of the table's columns) of date system `system` into an
 // .xlsx and an .xls workbook, as the writers write them.
-::testing::AssertionResult MakeSheets(const std::string& table, int system,
-                                      const std::string& xlsx, const std::string& xls) {
+::testing::AssertionResult MakeSheets(const std::string& table, int system, const std::string& xlsx,
+                                      const std::string& xls) {
     QProcess tool;
-    tool.start("/usr/bin/python3",
-               {QString::fromStdString(kHere + "format_table_sheets.py"),
-                QString::fromStdString(table), QString::number(system),
-                QString::fromStdString(xlsx), QString::fromStdString(xls)});
+    tool.start("/usr/bin/python3", {QString::fromStdString(kHere + "format_table_sheets.py"),
+                                    QString::fromStdString(table), QString::number(system),
+                                    QString::fromStdString(xlsx), QString::fromStdString(xls)});
     if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
         return ::testing::AssertionFailure() << tool.readAllStandardError().toStdString();
     return ::testing::AssertionSuccess();
@@ -535,17 +533,21 @@ TEST(NumberFormatTableTest, AnXlsBuiltInFormatWithoutItsCode) {
 TEST(NumberFormatTableTest, CodesAndBuiltInIdsAreHeldApart) {
     SheetNumberFormats formats(std::make_shared<ReadBudget>());
     const uint16_t unknownId = formats.AddBuiltIn(109);
-    const uint16_t code = formats.Add("\x01" "109");
+    const uint16_t code = formats.Add("\x01"
+                                      "109");
     const uint16_t unwritten = formats.AddUnwrittenBuiltIn(41);
     EXPECT_NE(unknownId, code);
     EXPECT_NE(unwritten, formats.AddBuiltIn(41));
     EXPECT_EQ(formats.AddBuiltIn(109), unknownId);
-    EXPECT_EQ(formats.Add("\x01" "109"), code);
+    EXPECT_EQ(formats.Add("\x01"
+                          "109"),
+              code);
     std::string text;
     EXPECT_EQ(formats.Show(5, unknownId, &text), FormatShown::Unknown);
     EXPECT_EQ(formats.Show(5, unwritten, &text), FormatShown::Differs);
     EXPECT_EQ(formats.Quoted(unknownId), "built-in format 109");
-    EXPECT_EQ(formats.Quoted(code), "\x01" "109");
+    EXPECT_EQ(formats.Quoted(code), "\x01"
+                                    "109");
     EXPECT_EQ(formats.Quoted(0), "General");
 
     SheetValue cell;
@@ -617,13 +619,11 @@ const Case kCases[] = {
     {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, nullptr},
     {"SecondsBelowHalf", "h:mm:ss", 0.5000040, false, "12:00:00"},
     {"HundredthsRounded", "hh:mm:ss.00", 0.0000016203703703703704, false, "00:00:00.14"},
-    {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false,
-     "1/2/2000 0:00:00"},
+    {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false, "1/2/2000 0:00:00"},
     // Without its seconds shown, both sheets show the minute the time is in; within half a
     // second of the next one, one sheet rounds to the second first, the other does not.
     {"RoundingUnshownSeconds", "m/d/yyyy h:mm", 36526 + 86399.5 / 86400, false, nullptr},
-    {"UnshownSecondsBelowHalf", "m/d/yyyy h:mm", 36526 + 86399.4 / 86400, false,
-     "1/1/2000 23:59"},
+    {"UnshownSecondsBelowHalf", "m/d/yyyy h:mm", 36526 + 86399.4 / 86400, false, "1/1/2000 23:59"},
     {"UnshownSecondsPastAHalf", "h:mm", (2 * 3600 + 57 * 60 + 46.659) / 86400, false, "2:57"},
     {"UnshownSecondsOfTheYearsEnd", "m/d/yyyy h:mm", 45657 + 86398.963 / 86400, false,
      "12/31/2024 23:59"},
@@ -693,23 +693,25 @@ const Case kCases[] = {
     {"ZipCode", "00000", 2134, false, "02134"},
     {"LiteralAmongGroupedDigits", "#,##0-0", 1234567, false, nullptr},
     // Currency tags of locales that write numbers as ours; of others, refused.
-    {"YenOfJapan", "[$\xC2\xA5-411]#,##0", 1234, false, "\xA5" "1,234"},
-    {"EuroOfIreland", "[$\xE2\x82\xAC-1809]#,##0.00", 12.5, false, "\x80" "12.50"},
+    {"YenOfJapan", "[$\xC2\xA5-411]#,##0", 1234, false,
+     "\xA5"
+     "1,234"},
+    {"EuroOfIreland", "[$\xE2\x82\xAC-1809]#,##0.00", 12.5, false,
+     "\x80"
+     "12.50"},
     {"EuroOfGermany", "[$\xE2\x82\xAC-407]#,##0.00", 12.5, false, nullptr},
     {"EuroOfFrance", "[$\xE2\x82\xAC-40C]#,##0.00", 12.5, false, nullptr},
     {"CurrencyOfItsOwn", "[$USD]#,##0", 1234, false, "USD1,234"},
     // The locale of a prefix decides the separators of a date as it decides names.
     {"GermanDate", "[$-407]dd/mm/yyyy", 45366, false, "15.03.2024"},
-    {"GermanDateAndTime", "[$-407]dd/mm/yy\\ hh:mm", 45366.3541666667, false,
-     "15.03.24 08:30"},
+    {"GermanDateAndTime", "[$-407]dd/mm/yy\\ hh:mm", 45366.3541666667, false, "15.03.24 08:30"},
     {"DutchDate", "[$-413]dd/mm/yyyy", 47483, false, "31-12-2029"},
     {"SwissDate", "[$-807]dd/mm/yyyy", 45366, false, "15.03.2024"},
     {"FrenchDate", "[$-40C]dd/mm/yyyy", 45366, false, "15/03/2024"},
     {"CanadianDate", "[$-1009]m/d/yy h:mm", 45366.3541666667, false, nullptr},
     {"GermanDateEscaped", "[$-407]yyyy\\-mm\\-dd", 45366, false, "2024-03-15"},
     {"EnglishDateDotted", "[$-409]d\\.m\\.yyyy", 45366, false, "15.3.2024"},
-    {"GermanNamesInFull", "[$-407]dddd, d. mmmm yyyy", 45366, false,
-     "Freitag, 15. M\xE4rz 2024"},
+    {"GermanNamesInFull", "[$-407]dddd, d. mmmm yyyy", 45366, false, "Freitag, 15. M\xE4rz 2024"},
     {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr},
     {"ItalianHalfOfTheDay", "[$-410]h:mm AM/PM", 0.75, false, nullptr},
     {"CommaAmongDecimals", "0.0,0", 1234567.891, false, "1234567.89"},
