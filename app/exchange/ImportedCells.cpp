@@ -41,6 +41,9 @@ bool ShowInFormat(const SheetValue& cell, long row, long column, const std::stri
                                       std::to_string(cell.formats->CodeCharacters(cell.format)),
                                       code, std::to_string(kLongestFormatCode));
         break;
+    case FormatShown::Differs:
+        *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_DIFFERS, name, value, code);
+        break;
     case FormatShown::NoCodePage:
         *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_NO_CODEPAGE, name, value, code, shown);
         break;

@@ -19,7 +19,19 @@ namespace {
 
 // ---- The pieces of a format section ----
 
-enum class PieceKind { Literal, Zero, Hash, Question, Point, Exponent, Percent, Date, General };
+enum class PieceKind {
+    Literal,
+    Zero,
+    Hash,
+    Question,
+    Point,
+    Exponent,
+    Percent,
+    Date,
+    General,
+    FractionBar,   // the '/' of a fraction; its denominator is the section's
+    DateSeparator, // a '/' or ':' as written, which a date shows as its locale writes it
+};
 
 struct Piece {
     PieceKind kind = PieceKind::Literal;
@@ -35,20 +47,32 @@ enum class Op { None, Less, LessEqual, Greater, GreaterEqual, Equal, NotEqual };
 struct Section {
     std::vector<Piece> pieces;
     bool readable = true;
+    bool differs = false;  // not read because the spreadsheet programs show it apart
     bool grouping = false; // thousands separators between the digits
     int scale = 0;         // thousands the number is divided by (commas after the digits)
     int percents = 0;
+    bool percentsApart = false; // several percent signs: the sheets scale all but zero apart
     bool date = false;
     bool general = false;
     bool text = false; // '@': the section of texts
     bool twelveHours = false;
     int secondDigits = 0; // digits of a fraction of seconds
     bool otherLanguage = false; // a locale prefix of a language other than English
+    unsigned lcid = 0;          // that prefix's locale
     Op op = Op::None;
     double limit = 0;
     // Where the placeholders of a number are (pieces.size(): none).
     size_t first = 0, last = 0, point = 0, exponent = 0;
     std::vector<PieceKind> whole, fraction, exponentDigits;
+    // The literals among the whole part's placeholders, each with the count of placeholders
+    // after it, from the right.
+    std::vector<std::pair<size_t, std::string>> wholeLiterals;
+    // A fraction ("# ?/8"): its denominator, fixed (8) or the '?' places of one found (0), and
+    // the placeholders of its numerator; `whole` those of the whole part, if any.
+    bool isFraction = false;
+    long long denominator = 0;
+    size_t denominatorPlaces = 0;
+    std::vector<PieceKind> numerator;
 };
 
 // The characters whose room `_` leaves as one blank on every sheet.
@@ -117,11 +141,8 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
     const size_t dash = inside.find('-', 1);
     *literal = std::string(inside.substr(1, dash == std::string_view::npos ? std::string::npos
                                                                            : dash - 1));
-    if (dash == std::string_view::npos) {
-        if (!literal->empty())
-            section->readable = false; // "[$USD]": a currency of its own
-        return;
-    }
+    if (dash == std::string_view::npos)
+        return; // "[$USD]": the symbol alone, shown as it stands
     const std::string_view id = inside.substr(dash + 1);
     unsigned long long lcid = 0;
     if (id.empty() || id.size() > 8)
@@ -135,12 +156,100 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
         lcid = lcid * 16 + unsigned(digit);
     }
     // English of the United States and of Great Britain show the names shown here; another
-    // language shows its own (see NamesInEnglish); a calendar, other digits (the high bits) or
-    // the system's own formats (0xF000 on) are not read.
-    if (lcid > 0xEFFF)
+    // language shows its own (see NamesInEnglish); a calendar or other digits (the high bits)
+    // are not read; the system's own formats (0xF000 on) show as the reader's system is set,
+    // which differs from one machine and one program to the next.
+    if (lcid > 0xFFFF) {
         section->readable = false;
-    else if (lcid != 0x409 && lcid != 0x809 && lcid != 0)
+    } else if (lcid > 0xEFFF) {
+        section->readable = false;
+        section->differs = true;
+    } else if (lcid != 0x409 && lcid != 0x809 && lcid != 0) {
         section->otherLanguage = true;
+        section->lcid = unsigned(lcid);
+    }
+}
+
+// What a locale of a prefix decides in a date or a number, where both programs show it alike.
+struct LocaleForm {
+    unsigned lcid;
+    char dateSeparator; // what a date's '/' shows ('\0': not known; its ':' shows ':')
+    int names;          // the row of kLocaleNames of its months and days; -1: not held
+    bool numbersAsOurs; // its numbers have our point and thousands commas
+};
+
+constexpr LocaleForm kLocaleForms[] = {
+    {0x0407, '.', 0, false},  // German (Germany)
+    {0x0807, '.', 0, false},  // German (Switzerland)
+    {0x0C07, '.', 0, false},  // German (Austria)
+    {0x040C, '/', 1, false},  // French (France)
+    {0x080C, '/', 1, false},  // French (Belgium)
+    {0x0410, '/', 2, false},  // Italian (Italy)
+    {0x0413, '-', 3, false},  // Dutch (Netherlands)
+    {0x0411, '/', -1, true},  // Japanese
+    {0x0404, '/', -1, true},  // Chinese (Taiwan)
+    {0x0804, '/', -1, true},  // Chinese (PRC)
+    {0x0412, '-', -1, true},  // Korean
+    {0x0C09, '/', -1, true},  // English (Australia)
+    {0x1009, '\0', -1, true}, // English (Canada): the programs write its dates apart
+    {0x1409, '/', -1, true},  // English (New Zealand)
+    {0x1809, '/', -1, true},  // English (Ireland)
+};
+
+const LocaleForm* FormOf(unsigned lcid) {
+    for (const LocaleForm& form : kLocaleForms)
+        if (form.lcid == lcid)
+            return &form;
+    return nullptr;
+}
+
+// The months, then the days from Sunday, then the days as "ddd" shows them (nullptr: one
+// program shortens them otherwise), of the languages held.
+const char* const kLocaleNames[][26] = {
+    {"Januar",   "Februar",   "M\303\244rz", "April",    "Mai",      "Juni",    "Juli",
+     "August",   "September", "Oktober",     "November", "Dezember", "Sonntag", "Montag",
+     "Dienstag", "Mittwoch",  "Donnerstag",  "Freitag",  "Samstag",  "So",      "Mo",
+     "Di",       "Mi",        "Do",          "Fr",       "Sa"},
+    {"janvier",  "f\303\251vrier",  "mars",        "avril",     "mai",
+     "juin",     "juillet",         "ao\303\273t", "septembre", "octobre",
+     "novembre", "d\303\251cembre", "dimanche",    "lundi",     "mardi",
+     "mercredi", "jeudi",           "vendredi",    "samedi",    nullptr},
+    {"gennaio",          "febbraio",       "marzo",          "aprile",        "maggio",
+     "giugno",           "luglio",         "agosto",         "settembre",     "ottobre",
+     "novembre",         "dicembre",       "domenica",       "luned\303\254", "marted\303\254",
+     "mercoled\303\254", "gioved\303\254", "venerd\303\254", "sabato",        nullptr},
+    {"januari",  "februari",  "maart",     "april",    "mei",      "juni",   "juli",
+     "augustus", "september", "oktober",   "november", "december", "zondag", "maandag",
+     "dinsdag",  "woensdag",  "donderdag", "vrijdag",  "zaterdag", nullptr},
+};
+
+// The placeholders of a fraction's section: its numerator the run of them before the bar, the
+// whole part a run before that, apart from it by literals ("# ?/8", "0/4", "# ??/100").
+void ReadFraction(Section* section) {
+    const std::vector<Piece>& p = section->pieces;
+    const auto refuse = [&] { section->readable = false; };
+    if (section->date || section->general || section->percents > 0 || section->grouping ||
+        section->scale > 0)
+        return refuse();
+    size_t bar = 0;
+    while (p[bar].kind != PieceKind::FractionBar)
+        ++bar;
+    size_t k = bar;
+    while (k > 0 && IsDigitPiece(p[k - 1].kind))
+        section->numerator.insert(section->numerator.begin(), p[--k].kind);
+    if (section->numerator.empty())
+        return refuse();
+    while (k > 0 && p[k - 1].kind == PieceKind::Literal)
+        --k;
+    while (k > 0 && IsDigitPiece(p[k - 1].kind))
+        section->whole.insert(section->whole.begin(), p[--k].kind);
+    for (size_t j = 0; j < p.size(); ++j) {
+        const bool placed = (j >= k && j <= bar) || p[j].kind == PieceKind::Literal;
+        if (!placed)
+            return refuse(); // a point, an exponent, digits elsewhere: not read
+    }
+    section->first = k;
+    section->last = bar;
 }
 
 void ReadSection(std::string_view code, Section* section) {
@@ -152,7 +261,12 @@ void ReadSection(std::string_view code, Section* section) {
             pieces.push_back({PieceKind::Literal, std::string(text), false});
     };
     const auto refuse = [&] { section->readable = false; };
+    const auto differ = [&] {
+        section->readable = false;
+        section->differs = true;
+    };
     bool afterDigits = false; // a comma here follows digit placeholders
+    bool padAfterPercent = false; // "%_)"
     bool sawText = false;
     for (size_t i = 0; i < code.size() && section->readable;) {
         const char c = code[i];
@@ -173,14 +287,16 @@ void ReadSection(std::string_view code, Section* section) {
             // The room of the next character, one whole character of any size: one blank for
             // the narrow characters; the sheets differ on how many blanks a wider one makes.
             if (i + 1 >= code.size() || !std::strchr(kNarrowPads, code[i + 1]))
-                return refuse();
+                return differ();
+            padAfterPercent =
+                padAfterPercent || (!pieces.empty() && pieces.back().kind == PieceKind::Percent);
             literal(" ");
             i += 1 + CharacterBytes(code, i + 1);
         } else if (c == '*') {
             // A fill repeats its character to the width of the column: a fill of blanks shows
             // as nothing, any other depends on the column, which no text column has.
             if (i + 1 >= code.size() || code[i + 1] != ' ')
-                return refuse();
+                return differ();
             i += 2;
         } else if (c == '[') {
             const size_t end = code.find(']', i);
@@ -195,7 +311,8 @@ void ReadSection(std::string_view code, Section* section) {
                 literal(symbol);
             } else if ((head == 'h' || head == 'm' || head == 's') &&
                        inside.find_first_not_of(inside[0]) == std::string_view::npos &&
-                       inside.size() <= 4) {
+                       inside.size() <= 2) {
+                // Elapsed time: "[h]", "[mm]"; three letters and more ("[hhh]") are not read.
                 pieces.push_back({PieceKind::Date, "[" + std::string(1, head) +
                                                        std::string(inside.size() - 1, head) + "]",
                                   false});
@@ -203,8 +320,10 @@ void ReadSection(std::string_view code, Section* section) {
             } else if (head == '<' || head == '>' || head == '=') {
                 if (section->op != Op::None || !ReadCondition(inside, section))
                     return refuse();
+            } else if (ToUpper8(inside).rfind("DBNUM", 0) == 0) {
+                return differ(); // digits of another script: one program shows them as ours
             } else if (!IsColour(inside)) {
-                return refuse(); // a calendar, digits of another script, a word
+                return refuse(); // a calendar, a word
             }
             i = end + 1;
         } else if (c == '0' || c == '#' || c == '?') {
@@ -240,7 +359,7 @@ void ReadSection(std::string_view code, Section* section) {
                 continue;
             }
             if (section->scale > 0)
-                return refuse();
+                return differ(); // a point after dividing commas: one sheet leaves it out
             pieces.push_back({PieceKind::Point, {}, false});
             ++i;
         } else if (c == ',') {
@@ -248,8 +367,15 @@ void ReadSection(std::string_view code, Section* section) {
             const bool digitFollows =
                 i + 1 < code.size() &&
                 (code[i + 1] == '0' || code[i + 1] == '#' || code[i + 1] == '?');
+            // Among the decimals ("0.0,0") both programs leave it out; after a literal that
+            // follows the digits ("0 ,") it is not read.
+            const bool afterPoint =
+                std::any_of(pieces.begin(), pieces.end(),
+                            [](const Piece& piece) { return piece.kind == PieceKind::Point; });
+            if (afterDigits && !pieces.empty() && pieces.back().kind == PieceKind::Literal)
+                return refuse();
             if (afterDigits && digitFollows)
-                section->grouping = true;
+                section->grouping = section->grouping || !afterPoint;
             else if (afterDigits)
                 ++section->scale;
             else
@@ -262,19 +388,40 @@ void ReadSection(std::string_view code, Section* section) {
         } else if ((lower == 'e') && i + 1 < code.size() &&
                    (code[i + 1] == '+' || code[i + 1] == '-') && !section->date) {
             if (c == 'e' || code[i + 1] == '-')
-                return refuse(); // the sheets differ on the case of its letter, and on "E-"
+                return differ(); // the sheets differ on the case of its letter, and on "E-"
             pieces.push_back({PieceKind::Exponent, {}, code[i + 1] == '+'});
             i += 2;
         } else if (c == '/') {
-            // A fraction ("# ?/?") is not read; a slash in a date is its text.
-            if (afterDigits)
+            // After placeholders, a fraction's bar and its denominator: digits ("/8", "/100")
+            // or the '?' places of one found ("/??"). A slash in a date is its text.
+            if (!afterDigits || section->date) {
+                pieces.push_back({PieceKind::DateSeparator, "/", false});
+                ++i;
+                continue;
+            }
+            if (section->isFraction)
                 return refuse();
-            literal("/");
-            ++i;
+            section->isFraction = true;
+            size_t j = i + 1;
+            if (j < code.size() && code[j] >= '1' && code[j] <= '9') {
+                while (j < code.size() && code[j] >= '0' && code[j] <= '9' && j - i <= 6)
+                    section->denominator = section->denominator * 10 + (code[j++] - '0');
+            } else {
+                while (j < code.size() && code[j] == '?')
+                    ++j;
+                section->denominatorPlaces = j - i - 1;
+                if (section->denominatorPlaces == 0 || section->denominatorPlaces > 3 ||
+                    (j < code.size() && (code[j] == '0' || code[j] == '#')))
+                    return refuse();
+            }
+            if (j < code.size() && code[j] >= '0' && code[j] <= '9')
+                return refuse();
+            pieces.push_back({PieceKind::FractionBar, {}, false});
+            i = j;
         } else if (code.substr(i).size() >= 5 && ToUpper8(code.substr(i, 5)) == "AM/PM") {
             // Shown in capitals, as a spreadsheet shows it whatever the code's case.
             if (code.substr(i, 5) != "AM/PM")
-                return refuse();
+                return differ(); // "am/pm": the sheets differ on its case
             pieces.push_back({PieceKind::Date, "AM/PM", false});
             section->date = section->twelveHours = true;
             i += 5;
@@ -282,7 +429,7 @@ void ReadSection(std::string_view code, Section* section) {
             // In the case the code writes it.
             const std::string_view ap = code.substr(i, 3);
             if (ap != "a/p")
-                return refuse(); // "A/P": the sheets differ on its case
+                return differ(); // "A/P": the sheets differ on its case
             pieces.push_back({PieceKind::Date, std::string(ap), false});
             section->date = section->twelveHours = true;
             i += 3;
@@ -306,27 +453,56 @@ void ReadSection(std::string_view code, Section* section) {
             section->text = true;
             sawText = true;
             ++i;
+        } else if (lower == 'e' || lower == 'g' || lower == 'b') {
+            // The year and the name of an era, a year of the Buddhist calendar: one program
+            // shows its own count, or the letters as they stand.
+            return differ();
         } else if (std::isalpha(static_cast<unsigned char>(c))) {
             return refuse(); // a letter with a meaning the import does not read
         } else if (c == ';') {
             return refuse();
+        } else if (c == ':') {
+            pieces.push_back({PieceKind::DateSeparator, ":", false});
+            ++i;
         } else {
             const size_t bytes = CharacterBytes(code, i);
             literal(code.substr(i, bytes));
             i += bytes;
         }
     }
+    // A '/' or ':' outside a date is its text.
+    if (!section->date)
+        for (Piece& piece : pieces)
+            if (piece.kind == PieceKind::DateSeparator)
+                piece.kind = PieceKind::Literal;
     (void)sawText;
     if (!section->readable)
         return;
-    // A language other than English names months and days, and the halves of the day, its way.
-    if (section->otherLanguage)
-        for (const Piece& piece : pieces)
-            if (piece.kind == PieceKind::Date &&
-                ((piece.text[0] == 'm' && piece.text.size() >= 3) ||
-                 (piece.text[0] == 'd' && piece.text.size() >= 3) || piece.text == "AM/PM" ||
-                 piece.text == "A/P" || piece.text == "a/p"))
+    // A language other than English names months and days, and the halves of the day, its
+    // way, and writes its dates with separators of its own ("[$-407]dd/mm/yyyy" shows
+    // "15.03.2024"). Where both programs show them alike they are shown; the shortened months
+    // and the halves of the day they show apart; a locale not held is not read.
+    if (section->otherLanguage && section->date) {
+        const LocaleForm* form = FormOf(section->lcid);
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const Piece& piece = pieces[k];
+            if (piece.kind == PieceKind::DateSeparator && (!form || !form->dateSeparator))
                 return refuse();
+            if (piece.kind != PieceKind::Date)
+                continue;
+            const bool month = piece.text[0] == 'm' && piece.text.size() >= 3;
+            const bool day = piece.text[0] == 'd' && piece.text.size() >= 3;
+            if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p" ||
+                (month && piece.text.size() == 3))
+                return differ();
+            if ((month || day) && (!form || form->names < 0))
+                return refuse();
+            if (day && piece.text.size() == 3 && !kLocaleNames[form->names][19])
+                return differ();
+        }
+    }
+    if (section->isFraction)
+        return ReadFraction(section);
     // Where the placeholders of the number are.
     const std::vector<Piece>& p = section->pieces;
     section->first = section->point = section->exponent = p.size();
@@ -348,8 +524,11 @@ void ReadSection(std::string_view code, Section* section) {
         }
     }
     const bool number = section->first != p.size();
-    if (section->otherLanguage && number)
-        return refuse(); // one sheet writes the language's separators
+    if (section->otherLanguage && number) {
+        const LocaleForm* form = FormOf(section->lcid);
+        if (!form || !form->numbersAsOurs)
+            return differ(); // one sheet writes the language's separators
+    }
 
     if (section->date && (number || section->general || section->percents > 0 ||
                           section->exponent != p.size()))
@@ -362,10 +541,21 @@ void ReadSection(std::string_view code, Section* section) {
         return;
     }
     const size_t mantissaEnd = section->exponent;
-    // A literal between the placeholders of the number is not read.
-    for (size_t k = section->first; k < mantissaEnd && k <= section->last; ++k)
-        if (p[k].kind == PieceKind::Literal || p[k].kind == PieceKind::Percent)
+    // A literal between the placeholders of the whole part stays where it is written
+    // ("000-00-0000", "(###) ###-####"); among grouped digits, decimals or a mantissa it is not
+    // read.
+    for (size_t k = section->first; k < mantissaEnd && k <= section->last; ++k) {
+        if (p[k].kind == PieceKind::Percent)
             return refuse();
+        if (p[k].kind != PieceKind::Literal)
+            continue;
+        if (k > section->point || section->grouping || section->exponent != p.size())
+            return refuse();
+        size_t after = 0;
+        for (size_t j = k + 1; j < section->point && j < p.size(); ++j)
+            after += IsDigitPiece(p[j].kind) ? 1 : 0;
+        section->wholeLiterals.push_back({after, p[k].text});
+    }
     for (size_t k = section->first; k < mantissaEnd; ++k)
         if (IsDigitPiece(p[k].kind))
             (k < section->point ? section->whole : section->fraction).push_back(p[k].kind);
@@ -373,7 +563,7 @@ void ReadSection(std::string_view code, Section* section) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
                 if (p[k].kind != PieceKind::Zero)
-                    return refuse(); // '#' or '?' in an exponent
+                    return differ(); // '#' or '?' in an exponent: one sheet blanks its zero
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -387,29 +577,42 @@ void ReadSection(std::string_view code, Section* section) {
             return refuse();
         // More than 15 digits of a mantissa, or a blank for its zero: the sheets differ.
         if (section->whole.size() + section->fraction.size() > 15)
-            return refuse();
+            return differ();
         for (const PieceKind kind : section->whole)
             if (kind == PieceKind::Question)
-                return refuse();
+                return differ();
     }
     if (section->whole.empty() && section->grouping)
         return refuse();
     // "##0" without thousands: one sheet groups its digits.
     if (!section->grouping && section->exponent == p.size() && section->whole.size() >= 3 &&
-        section->whole[0] == PieceKind::Hash && section->whole[1] == PieceKind::Hash)
-        return refuse();
+        section->whole[0] == PieceKind::Hash && section->whole[1] == PieceKind::Hash &&
+        section->wholeLiterals.empty())
+        return differ();
     // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
-    // percent sign apart from the digits one sheet does not multiply by at all.
-    if (section->percents > 1)
-        return refuse();
-    for (size_t k = 0; k < p.size(); ++k)
-        if (p[k].kind == PieceKind::Percent &&
-            (k == 0 || !(IsDigitPiece(p[k - 1].kind) || p[k - 1].kind == PieceKind::Point)))
-            return refuse();
+    // percent sign apart from the digits one sheet does not multiply by at all. Blanks between
+    // the digits and the sign keep it theirs ("0.00\ %" shows "12.50 %" on both).
+    section->percentsApart = section->percents > 1;
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (p[k].kind != PieceKind::Percent)
+            continue;
+        size_t before = k;
+        while (before > 0 && ((p[before - 1].kind == PieceKind::Literal &&
+                               p[before - 1].text.find_first_not_of(' ') == std::string::npos) ||
+                              p[before - 1].kind == PieceKind::Percent))
+            --before;
+        if (before == 0 ||
+            !(IsDigitPiece(p[before - 1].kind) || p[before - 1].kind == PieceKind::Point))
+            return differ();
+        // Apart by a blank and followed by a blank's room ("0.00 %_)"), one sheet reads the
+        // sign as text and does not multiply.
+        if (before != k && padAfterPercent)
+            return differ();
+    }
     // A zero after a '#' or '?' among the decimals: the sheets differ.
     for (size_t k = 1; k < section->fraction.size(); ++k)
         if (section->fraction[k] == PieceKind::Zero && section->fraction[k - 1] != PieceKind::Zero)
-            return refuse();
+            return differ();
 }
 
 // The sections of a code, split at the semicolons outside quotes, escapes and brackets.
@@ -494,7 +697,8 @@ Decimal Round(Decimal d, long long places) {
 }
 
 // Whether rounding `d` (the 15 digits of `value`) to `places` decimals cuts at a half that the
-// double itself is not: one sheet rounds the 15 digits, the other the double.
+// double itself is not: in scientific form one sheet rounds the 15 digits, the other the
+// double.
 bool AmbiguousHalf(const Decimal& d, long long places, double value) {
     const long long keep = d.point + places;
     if (keep < 0 || size_t(keep) + 1 != d.digits.size() || d.digits.back() != '5')
@@ -547,14 +751,16 @@ std::string GeneralText(const Decimal& d) {
     return (whole.empty() ? "0" : whole) + (fraction.empty() ? "" : "." + fraction);
 }
 
-// The number part of a section: `value` is not negative. False for what is not shown exactly.
-// *zero tells whether every digit shown is a zero.
-bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
+// The number part of a section: `value` is not negative. Anything but Shown: not shown exactly,
+// and why. *zero tells whether every digit shown is a zero.
+FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
     const std::vector<Piece>& p = s.pieces;
     *zero = true;
+    if (s.percentsApart && value != 0)
+        return FormatShown::Differs;
     // A percent past the largest number a sheet holds is shown by none.
-    if (!std::isfinite(value * std::pow(100.0, s.percents)))
-        return false;
+    if (value != 0 && !std::isfinite(value * std::pow(100.0, s.percents)))
+        return FormatShown::Unknown;
     Decimal d = ToDecimal(value);
     if (!d.digits.empty())
         d.point += 2LL * s.percents - 3LL * s.scale;
@@ -565,7 +771,7 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
                     : piece.kind == PieceKind::Percent ? "%"
                                                        : "";
         *zero = value == 0;
-        return true;
+        return FormatShown::Shown;
     }
     long long power = 0;
     if (s.exponent < p.size()) {
@@ -582,7 +788,7 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
             Decimal m = d;
             m.point -= power;
             if (AmbiguousHalf(m, (long long)s.fraction.size(), value))
-                return false;
+                return FormatShown::Differs;
             m = Round(m, (long long)s.fraction.size());
             // Rounding may give a mantissa of the next power.
             if (m.point - (engineering ? 0 : 0) > (engineering ? width : width)) {
@@ -594,14 +800,31 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
             d = m;
         }
         if (width > 1 && !engineering)
-            return false; // several whole places without '#': not read
+            return FormatShown::Differs; // several whole places without '#': one program
+                                         // moves the exponent by their count ("01.0E+00")
     } else {
-        if (AmbiguousHalf(d, (long long)s.fraction.size(), value))
-            return false;
+        // A whole number past 15 digits that its 15 digits do not give exactly
+        // (9007199254740991): one program shows its every digit, the other the 15 of them.
+        if (value >= 1e15) {
+            const Decimal raw = ToDecimal(value);
+            const std::string digits =
+                raw.digits + "e" + std::to_string(raw.point - (long long)raw.digits.size());
+            if (std::strtod(digits.c_str(), nullptr) != value)
+                return FormatShown::Differs;
+        }
+        // Both programs round the number's 15 digits, half away from zero: 1.005 (a double a
+        // little below it) shows "1.01" in "0.00". Scaled by a percent or a thousand, one of
+        // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
+        // "100%" there and "101%" from the 15 digits; 0.075 (7.5 scaled) "8%" in both.
+        if (s.percents > 0 || s.scale > 0) {
+            const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
+            if (AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
+                return FormatShown::Differs;
+        }
         d = Round(d, (long long)s.fraction.size());
     }
     if (d.point > 400)
-        return false;
+        return FormatShown::Unknown;
     std::string wholeDigits, fractionDigits;
     Split(d, s.fraction.size(), &wholeDigits, &fractionDigits);
     *zero = d.digits.empty();
@@ -611,6 +834,9 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
     std::string reversed;
     size_t used = 0;
     for (size_t k = s.whole.size(); k-- > 0;) {
+        for (auto it = s.wholeLiterals.rbegin(); it != s.wholeLiterals.rend(); ++it)
+            if (it->first == s.whole.size() - 1 - k)
+                reversed.append(it->second.rbegin(), it->second.rend());
         if (used < wholeDigits.size())
             reversed.push_back(wholeDigits[wholeDigits.size() - 1 - used++]);
         else if (s.whole[k] == PieceKind::Zero)
@@ -631,7 +857,7 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
             digitsSeen += digit ? 1 : 0;
         }
         if (reversed.find(' ') != std::string::npos)
-            return false; // blanks of '?' among groups: not read
+            return FormatShown::Differs; // blanks of '?' among groups: shown apart
         reversed = std::move(grouped);
     }
     if (s.exponent < p.size() && reversed.empty())
@@ -649,10 +875,11 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
     }
     for (size_t k = 0; k < keep; ++k)
         if (fractionDigits[k] == ' ' && s.fraction[k] != PieceKind::Question)
-            return false;
+            return FormatShown::Unknown;
     fractionDigits.resize(keep);
     if (s.point < p.size() && fractionDigits.empty())
-        return false; // a point with no digit after it: one sheet shows it, the other not
+        return FormatShown::Differs; // a point with no digit after it: one sheet shows it, the
+                                     // other not
     if (s.point < p.size())
         number += "." + fractionDigits;
     if (s.exponent < p.size()) {
@@ -675,7 +902,97 @@ bool ShowNumber(double value, const Section& s, std::string* out, bool* zero) {
     for (size_t k = s.last + 1; k < p.size(); ++k)
         if (k != s.exponent && !IsDigitPiece(p[k].kind))
             put(p[k]);
-    return true;
+    return FormatShown::Shown;
+}
+
+// A fraction's section: `value` is not negative. The whole part, then the numerator over the
+// denominator: a fixed one, or the nearest fraction whose denominator fits its places. Both
+// programs show " 1/2" for 0.5 in "# ?/?" and "3 3/4" for 3.75; they differ on the blanks left
+// where no fraction is shown (a whole number), on an exact half of the denominator's unit, and
+// past what one of them shows (2^31).
+FormatShown ShowFraction(double value, const Section& s, std::string* out, bool* zero) {
+    const std::vector<Piece>& p = s.pieces;
+    if (value >= 2147483648.0)
+        return FormatShown::Differs;
+    const bool hasWhole = !s.whole.empty();
+    long long whole = hasWhole ? (long long)std::floor(value) : 0;
+    const double part = hasWhole ? value - double(whole) : value;
+    long long numerator = 0, denominator = s.denominator;
+    if (denominator > 0) {
+        const double scaled = part * double(denominator);
+        const double below = std::floor(scaled);
+        if (std::fabs(scaled - below - 0.5) < 1e-9)
+            return FormatShown::Differs;
+        numerator = (long long)below + (scaled - below > 0.5 ? 1 : 0);
+    } else {
+        long long largest = 1;
+        for (size_t k = 0; k < s.denominatorPlaces; ++k)
+            largest *= 10;
+        --largest;
+        double best = 2, second = 2;
+        long long bestNumerator = 0, bestDenominator = 1;
+        for (long long q = 1; q <= largest; ++q) {
+            const long long n = std::llround(part * double(q));
+            const double error = std::fabs(part - double(n) / double(q));
+            if (n * bestDenominator == bestNumerator * q)
+                continue; // the same fraction, unreduced
+            if (error < best) {
+                second = best;
+                best = error;
+                bestNumerator = n;
+                bestDenominator = q;
+            } else if (error < second) {
+                second = error;
+            }
+        }
+        if (second - best < 1e-12)
+            return FormatShown::Differs; // two fractions as near: the programs may pick apart
+        numerator = bestNumerator;
+        denominator = bestDenominator;
+    }
+    if (hasWhole && numerator == denominator) {
+        ++whole;
+        numerator = 0;
+    }
+    *zero = whole == 0 && numerator == 0;
+    // A whole number shows no fraction, and the programs leave different blanks for it.
+    if (numerator == 0 && (hasWhole || s.denominator == 0 || s.numerator.back() != PieceKind::Zero))
+        return FormatShown::Differs;
+    // The placeholders of a part, from the right: a digit for each, '0' a zero where none is
+    // left, '?' a blank, '#' nothing; digits beyond the placeholders before them.
+    const auto placed = [](long long number, const std::vector<PieceKind>& places, bool shown) {
+        const std::string digits = shown ? std::to_string(number) : std::string();
+        std::string text;
+        size_t used = 0;
+        for (size_t k = places.size(); k-- > 0;) {
+            if (used < digits.size())
+                text.insert(text.begin(), digits[digits.size() - 1 - used++]);
+            else if (places[k] == PieceKind::Zero)
+                text.insert(text.begin(), '0');
+            else if (places[k] == PieceKind::Question)
+                text.insert(text.begin(), ' ');
+        }
+        return digits.substr(0, digits.size() - used) + text;
+    };
+    std::string denominatorText = std::to_string(denominator);
+    if (s.denominator == 0 && denominatorText.size() < s.denominatorPlaces)
+        denominatorText.append(s.denominatorPlaces - denominatorText.size(), ' ');
+    for (size_t k = 0; k < p.size(); ++k) {
+        if (k == s.first && hasWhole) {
+            *out += placed(whole, s.whole, whole != 0);
+            k += s.whole.size() - 1;
+        } else if (IsDigitPiece(p[k].kind)) {
+            *out += placed(numerator, s.numerator, true);
+            k += s.numerator.size() - 1;
+        } else if (p[k].kind == PieceKind::FractionBar) {
+            *out += "/" + denominatorText;
+        } else if (p[k].kind == PieceKind::Literal) {
+            *out += p[k].text;
+        } else {
+            return FormatShown::Unknown;
+        }
+    }
+    return FormatShown::Shown;
 }
 
 const char* const kMonths[12] = {"January",   "February", "March",    "April",
@@ -699,11 +1016,14 @@ bool IsMinute(const std::vector<Piece>& p, size_t k) {
     return false;
 }
 
-// The date and time part of a section. False for a serial no date of the sheets shows.
-bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) {
+// The date and time part of a section. Anything but Shown: not shown exactly, and why.
+FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string* out) {
     const std::vector<Piece>& p = s.pieces;
+    // The locale of a prefix: its date separator, and its names where it has its own.
+    const LocaleForm* form = s.otherLanguage ? FormOf(s.lcid) : nullptr;
+    const char* const* names = form && form->names >= 0 ? kLocaleNames[form->names] : nullptr;
     if (!std::isfinite(serial) || serial < 0 || serial >= (date1904 ? 2957004 : 2958466))
-        return false;
+        return FormatShown::Differs;
     // Rounded to the finest unit shown: hundredths of a second for "ss.00", else seconds.
     long long unit = 1;
     for (int k = 0; k < s.secondDigits; ++k)
@@ -716,8 +1036,9 @@ bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) 
     const long long second = inDay / unit % 60, minute = inDay / unit / 60 % 60,
                     hour = inDay / unit / 3600;
     const long long part = inDay % unit;
-    // Rounded to the second, a time within half a second of the next minute shows that minute
-    // on one sheet; the other leaves the seconds it does not show out before it rounds.
+    // Without its seconds shown, a time shows its minute on both sheets (02:57:46.659 in "h:mm"
+    // is "2:57"), but within half a second of the next minute one sheet rounds to the second
+    // first and shows the next minute, the other leaves the seconds out.
     bool secondsShown = false;
     for (const Piece& piece : p)
         secondsShown = secondsShown || (piece.kind == PieceKind::Date &&
@@ -725,18 +1046,17 @@ bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) 
     if (!secondsShown) {
         const double inMinute = std::fmod(serial * 86400.0, 60.0);
         if (inMinute >= 59.5 - 1e-7)
-            return false;
-    }
-    // Half a unit and more past the finest unit shown (a second, a hundredth of one): one sheet
-    // rounds it up, the other (in some formats) leaves it out.
-    {
+            return FormatShown::Differs;
+    } else {
+        // Half a unit and more past the finest unit shown (a second, a hundredth of one): one
+        // sheet rounds it up, the other (in some formats) leaves it out.
         const double shown = serial * double(perDay);
         const double past = shown - std::floor(shown);
         if (past >= 0.5 - 1e-6 && past < 1 - 1e-6)
-            return false;
+            return FormatShown::Differs;
     }
     if (days >= (date1904 ? 2957004 : 2958466))
-        return false;
+        return FormatShown::Differs;
     int year = 0, month = 0, day = 0;
     bool calendar = true; // the day, month and year are those both kinds of sheets show
     if (date1904) {
@@ -763,19 +1083,25 @@ bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) 
             *out += "%";
             continue;
         }
+        if (piece.kind == PieceKind::DateSeparator) {
+            *out += piece.text == "/" && form ? form->dateSeparator : piece.text[0];
+            continue;
+        }
         if (piece.kind != PieceKind::Date)
-            return false;
+            return FormatShown::Unknown;
         const std::string& t = piece.text;
         if (t[0] == 'y') {
-            if (!calendar || t.size() == 1 || t.size() == 3 || t.size() > 4)
-                return false;
+            if (t.size() == 1 || t.size() == 3 || t.size() > 4)
+                return FormatShown::Unknown;
+            if (!calendar)
+                return FormatShown::Differs;
             *out += t.size() == 2 ? two(year % 100) : std::to_string(year);
         } else if (t[0] == 'm' && t.size() <= 2 && IsMinute(p, k)) {
             *out += t.size() == 2 ? two(minute) : std::to_string(minute);
         } else if (t[0] == 'm') {
             if (!calendar)
-                return false;
-            const std::string name = kMonths[month - 1];
+                return FormatShown::Differs;
+            const std::string name = names ? names[month - 1] : kMonths[month - 1];
             *out += t.size() == 1   ? std::to_string(month)
                     : t.size() == 2 ? two(month)
                     : t.size() == 3 ? name.substr(0, 3)
@@ -783,22 +1109,22 @@ bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) 
                                     : name;
         } else if (t[0] == 'd') {
             if (t.size() <= 2 && !calendar)
-                return false;
+                return FormatShown::Differs;
             if (t.size() > 4)
-                return false;
-            const std::string name = kDays[weekday];
+                return FormatShown::Unknown;
+            const std::string name = names ? names[12 + weekday] : kDays[weekday];
             *out += t.size() == 1   ? std::to_string(day)
                     : t.size() == 2 ? two(day)
-                    : t.size() == 3 ? name.substr(0, 3)
+                    : t.size() == 3 ? (names ? std::string(names[19 + weekday]) : name.substr(0, 3))
                                     : name;
         } else if (t[0] == 'h') {
             if (t.size() > 2)
-                return false;
+                return FormatShown::Unknown;
             const long long shown = s.twelveHours ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
             *out += t.size() == 2 ? two(shown) : std::to_string(shown);
         } else if (t[0] == 's') {
             if (t.size() > 2)
-                return false;
+                return FormatShown::Unknown;
             *out += t.size() == 2 ? two(second) : std::to_string(second);
         } else if (t[0] == '.') {
             std::string digits = std::to_string(part);
@@ -813,16 +1139,16 @@ bool ShowDate(double serial, bool date1904, const Section& s, std::string* out) 
             *out += hour < 12 ? (lower ? "a" : "A") : (lower ? "p" : "P");
         } else if (t[0] == '[') {
             if (serial >= 50000)
-                return false; // past what one sheet shows of elapsed time
+                return FormatShown::Differs; // past what one sheet shows of elapsed time
             const long long elapsed = t[1] == 'h'   ? totalSeconds / 3600
                                       : t[1] == 'm' ? totalSeconds / 60
                                                     : totalSeconds;
             *out += t.size() >= 4 ? two(elapsed) : std::to_string(elapsed);
         } else {
-            return false;
+            return FormatShown::Unknown;
         }
     }
-    return true;
+    return FormatShown::Shown;
 }
 
 bool Holds(Op op, double limit, double number) {
@@ -849,7 +1175,10 @@ uint64_t SectionBytes(const Section& s) {
     uint64_t bytes = sizeof(Section);
     for (const Piece& piece : s.pieces)
         bytes += sizeof(Piece) + piece.text.capacity();
-    return bytes + s.whole.capacity() + s.fraction.capacity() + s.exponentDigits.capacity();
+    for (const auto& literal : s.wholeLiterals)
+        bytes += sizeof(literal) + literal.second.capacity();
+    return bytes + s.whole.capacity() + s.fraction.capacity() + s.exponentDigits.capacity() +
+           s.numerator.capacity();
 }
 
 } // namespace
@@ -877,6 +1206,9 @@ struct SheetNumberFormats::Format {
     bool conditional = false;
     bool calendar = false; // a section shows a day, a month or a year
     bool anyGeneral = false; // a section (or the text section alone) shows General
+    // Why a code with a section the import does not read is refused: Differs where each such
+    // section is one that the spreadsheet programs show apart.
+    FormatShown refusal = FormatShown::Unknown;
 
     uint64_t Bytes() const {
         uint64_t bytes = sizeof(Format) + code.capacity();
@@ -924,17 +1256,37 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
         return format;
     }
     const std::vector<std::string_view> texts = SplitSections(code);
+    // The sections of texts: the fourth, whatever it holds, and a last one with '@' ("m/d/yyyy;@",
+    // as the format dialogs write their dates). Numbers never fall to them; a code of nothing
+    // else shows numbers as General.
+    // General in any section, that of texts too, keeps the bounds of General (see ShowIn).
+    size_t numberSections = std::min<size_t>(texts.size(), 3);
+    bool textOnly = true;
     for (size_t k = 0; k < texts.size(); ++k) {
+        Section probe;
+        ReadSection(texts[k], &probe);
+        textOnly = textOnly && (k >= numberSections || probe.text);
+        format->anyGeneral = format->anyGeneral || probe.general;
+    }
+    if (textOnly) {
+        format->anyGeneral = format->general = true;
+        return format;
+    }
+    if (numberSections == texts.size() && numberSections > 1) {
+        Section last;
+        ReadSection(texts.back(), &last);
+        if (last.text)
+            --numberSections;
+    }
+    for (size_t k = 0; k < numberSections; ++k) {
         Section section;
         ReadSection(texts[k], &section);
-        if (k == 3 && (!section.readable || (!section.text && !section.pieces.empty()))) {
-            format->sections.clear(); // a fourth section is for texts
-            format->sections.push_back(Section{});
-            format->sections.back().readable = false;
-            break;
+        if (section.text) {
+            // '@' in a section for numbers: one program shows nothing for the numbers that
+            // fall to it, or the section's own literals.
+            section.readable = false;
+            section.differs = true;
         }
-        if (k < 3 && section.text && texts.size() > 1)
-            section.readable = false; // a text section among the number ones: not read
         format->conditional = format->conditional || section.op != Op::None;
         for (size_t j = 0; j < section.pieces.size(); ++j) {
             const Piece& piece = section.pieces[j];
@@ -943,20 +1295,20 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
                  (piece.text[0] == 'm' && (piece.text.size() > 2 || !IsMinute(section.pieces, j)))))
                 format->calendar = true;
         }
-        format->anyGeneral = format->anyGeneral || section.general ||
-                             (section.text && texts.size() == 1);
-        if (k >= 3 || (section.text && texts.size() == 1))
-            continue; // the text section: numbers in a code of it alone show as General
+        format->anyGeneral = format->anyGeneral || section.general;
         format->sections.push_back(std::move(section));
     }
     if (format->sections.empty())
         format->general = true;
     // A code with a section the import does not read is not read: a sheet that does not read
     // one section of a code reads none of it.
-    bool readable = texts.size() <= 4;
-    for (const Section& section : format->sections)
+    bool readable = texts.size() <= 4, differs = readable;
+    for (const Section& section : format->sections) {
         readable = readable && section.readable;
+        differs = differs && (section.readable || section.differs);
+    }
     if (!readable) {
+        format->refusal = differs ? FormatShown::Differs : FormatShown::Unknown;
         format->general = false;
         format->sections.clear();
     }
@@ -1024,41 +1376,45 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
     text->clear();
     if (f.tooLong)
         return FormatShown::TooLong;
-    if (f.builtIn >= 0 || !std::isfinite(number))
+    if (f.builtIn >= 0)
+        return f.refusal;
+    if (!std::isfinite(number))
         return FormatShown::Unknown;
     // Below the smallest normal double: no sheet holds it (one shows fewer digits of it).
     if (number != 0 && std::fabs(number) < 2.2250738585072014e-308)
-        return FormatShown::Unknown;
+        return FormatShown::Differs;
     std::string utf8;
     bool minus = false;
     // General in a code of its own shows an exponent below 1e-9; in a code of other sections
     // one sheet shows the digits. Beyond 15 digits the sheets differ (a column's width, an
     // exponent's digits), whatever section shows the number.
     if ((f.anyGeneral || f.general) && std::fabs(number) >= 1e15)
-        return FormatShown::Unknown;
+        return FormatShown::Differs;
     if (f.anyGeneral && number != 0 && std::fabs(number) < 1e-9)
-        return FormatShown::Unknown;
+        return FormatShown::Differs;
+    // A small number of many digits in General: one program shows it with an exponent and
+    // all its digits ("1.23456789E-09"), the other rounds it to six ("1.23457E-09").
+    if ((f.anyGeneral || f.general) && number != 0 && std::fabs(number) < 1e-4 &&
+        ToDecimal(number).digits.size() > 6)
+        return FormatShown::Differs;
     if (f.general) {
-        // General beyond 15 digits: the sheets differ (a column's width, an exponent's digits).
-        if (std::fabs(number) >= 1e15)
-            return FormatShown::Unknown;
         utf8 = GeneralText(ToDecimal(number));
         minus = number < 0;
     } else {
         const Section* s = PickSection(f, number, &minus);
-        if (!s || !s->readable)
-            return FormatShown::Unknown;
+        if (!s)
+            return f.sections.empty() ? f.refusal : FormatShown::Differs;
         const double value = std::fabs(number);
         if (s->date) {
             // Before 1900-03-01 the sheets count the days otherwise: a code that shows a day,
             // a month or a year in any section shows none of them.
-            if (number < 0 || (!date1904 && number < 61 && f.calendar) ||
-                !ShowDate(value, date1904, *s, &utf8))
-                return FormatShown::Unknown;
+            if (number < 0 || (!date1904 && number < 61 && f.calendar))
+                return FormatShown::Differs;
+            if (const FormatShown shown = ShowDate(value, date1904, *s, &utf8);
+                shown != FormatShown::Shown)
+                return shown;
             minus = false;
         } else if (s->general) {
-            if (std::fabs(number) >= 1e15)
-                return FormatShown::Unknown;
             for (const Piece& piece : s->pieces)
                 utf8 += piece.kind == PieceKind::General ? GeneralText(ToDecimal(value))
                         : piece.kind == PieceKind::Percent ? "%"
@@ -1066,12 +1422,14 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
         } else {
             bool zero = false;
             if (number == 0 && std::signbit(number) && s->exponent < s->pieces.size())
-                return FormatShown::Unknown; // "-0" in scientific form: the sheets differ
-            if (!ShowNumber(value, *s, &utf8, &zero))
-                return FormatShown::Unknown;
+                return FormatShown::Differs; // "-0" in scientific form: the sheets differ
+            if (const FormatShown shown = s->isFraction ? ShowFraction(value, *s, &utf8, &zero)
+                                                        : ShowNumber(value, *s, &utf8, &zero);
+                shown != FormatShown::Shown)
+                return shown;
             // A section without a digit shows no number, and the sheets differ on its minus.
             if (minus && s->first == s->pieces.size())
-                return FormatShown::Unknown;
+                return FormatShown::Differs;
             // A negative number that rounds to zero shows no minus.
             if (zero)
                 minus = false;
@@ -1121,14 +1479,28 @@ uint16_t SheetNumberFormats::AddBuiltIn(long id) {
     const std::string code = BuiltInNumberFormat(id, &known);
     if (known)
         return Add(code);
-    const std::string key = "\x01" + std::to_string(id);
-    if (const auto found = m_byCode.find(key); found != m_byCode.end())
+    return HoldBuiltIn(id, FormatShown::Unknown);
+}
+
+uint16_t SheetNumberFormats::AddUnwrittenBuiltIn(long id) {
+    if ((id >= 5 && id <= 8) || (id >= 41 && id <= 44))
+        return HoldBuiltIn(id, FormatShown::Differs);
+    return AddBuiltIn(id);
+}
+
+uint16_t SheetNumberFormats::HoldBuiltIn(long id, FormatShown refusal) {
+    // Apart from the codes: a code may read as any id's key would.
+    const long key = refusal == FormatShown::Differs ? -id - 1 : id;
+    if (const auto found = m_byBuiltIn.find(key); found != m_byBuiltIn.end())
         return found->second;
     if (m_formats.size() >= kFormatNotHeld)
         return kFormatNotHeld;
     auto format = std::make_unique<Format>();
     format->builtIn = id;
-    return Hold(key, std::move(format));
+    format->refusal = refusal;
+    const uint16_t index = Hold({}, std::move(format));
+    m_byBuiltIn.emplace(key, index);
+    return index;
 }
 
 uint16_t SheetNumberFormats::Hold(std::string key, std::unique_ptr<Format> format) {
@@ -1138,7 +1510,8 @@ uint16_t SheetNumberFormats::Hold(std::string key, std::unique_ptr<Format> forma
     m_charged += bytes;
     const uint16_t index = uint16_t(m_formats.size());
     m_formats.push_back(std::move(format));
-    m_byCode.emplace(std::move(key), index);
+    if (!key.empty())
+        m_byCode.emplace(std::move(key), index);
     return index;
 }
 
@@ -1156,6 +1529,8 @@ std::string SheetNumberFormats::Quoted(uint16_t format) const {
     if (index >= m_formats.size())
         return "a format past the " + std::to_string(kFormatNotHeld - 1) + " a workbook may hold";
     const Format& f = *m_formats[index];
+    if (f.general && f.code.empty())
+        return "General";
     if (f.builtIn >= 0)
         return "built-in format " + std::to_string(f.builtIn);
     if (f.characters > kQuotedFormatCode || f.code.size() > 4 * kQuotedFormatCode)

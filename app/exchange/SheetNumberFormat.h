@@ -37,10 +37,11 @@ std::string BuiltInNumberFormat(long id, bool* known = nullptr);
 
 // What became of a number shown in a format.
 enum class FormatShown {
-    Shown,       // *text is what the sheet shows (project 8-bit text)
-    Unknown,     // a format, or a number in it, the import cannot show exactly
-    TooLong,     // a code longer than kLongestFormatCode
-    NoCodePage,  // the text holds a character without a Windows-1252 form (*text names it)
+    Shown,      // *text is what the sheet shows (project 8-bit text)
+    Unknown,    // a format, or a number in it, the import does not read
+    Differs,    // the spreadsheet programs show different texts for the number in it
+    TooLong,    // a code longer than kLongestFormatCode
+    NoCodePage, // the text holds a character without a Windows-1252 form (*text names it)
 };
 
 // The number formats of one workbook, each code read once as the workbook declares it. What
@@ -58,6 +59,11 @@ public:
     // The index of built-in format `id`; an id without a known code gets an entry that is
     // refused by its id.
     uint16_t AddBuiltIn(long id);
+    // The index of built-in format `id` of an .xls workbook that writes no code for it: ids 5-8
+    // and 41-44 (the currency and accounting formats, whose codes the writer's language
+    // decides) one spreadsheet program shows as their codes, the other as General, so their
+    // cells are refused by the id; any other id as AddBuiltIn.
+    uint16_t AddUnwrittenBuiltIn(long id);
 
     // The text a spreadsheet shows for `number` in `format` (an index as above).
     FormatShown Show(double number, uint16_t format, std::string* text) const;
@@ -71,13 +77,17 @@ public:
     struct Format;
 
 private:
-    // Holds `format` under `key`, charged to the budget, and gives its index.
+    // Holds `format` under `key` ("": looked up by no code), charged to the budget, and gives
+    // its index.
     uint16_t Hold(std::string key, std::unique_ptr<Format> format);
+    // Holds a built-in id without a code, refused for `refusal`.
+    uint16_t HoldBuiltIn(long id, FormatShown refusal);
 
     std::shared_ptr<ReadBudget> m_budget;
     uint64_t m_charged = 0;
     std::vector<std::unique_ptr<const Format>> m_formats; // index 0: General
     std::unordered_map<std::string, uint16_t> m_byCode;
+    std::unordered_map<long, uint16_t> m_byBuiltIn; // the ids without a code read: -id unwritten
 };
 
 // The civil (proleptic Gregorian) date of the day `days` after 1970-01-01.

@@ -832,7 +832,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
                                                                 : IsDateFormatId(id));
         const auto code = formatIndex.find(id);
         source->xfFormat.push_back(code != formatIndex.end() ? code->second
-                                                             : formats->AddBuiltIn(id));
+                                                             : formats->AddUnwrittenBuiltIn(id));
     }
     source->formats = std::move(formats);
     source->xls = std::move(book);

@@ -1,8 +1,9 @@
 // The text a text column takes from a number or date cell, held to a spreadsheet program's own
 // shown text: every row of data/number-formats.tsv (made by make_format_table.py with
-// LibreOffice) lands exactly as the table says, or is refused naming the cell; a row the table
-// refuses is never taken. Walked through the renderer, and through both workbook roads (.xlsx
-// and .xls, written by format_table_sheets.py). Also: the formats belong to the import that
+// LibreOffice) lands exactly as the table says, or is refused naming the cell for a reason of a
+// short list (see Judge); a row the table refuses is never taken. Walked through the renderer,
+// and through both workbook roads (.xlsx and .xls, written by format_table_sheets.py), each
+// printing the rows shown and refused by family. Also: the formats belong to the import that
 // read them, a long code is refused as such, and the renderer never throws.
 #include "ImportedCells.h"
 #include "ReadBudget.h"
@@ -78,22 +79,66 @@ std::string FamilyOf(const TableRow& row) {
 }
 
 // Checks one outcome against its row: a shown text equal to the table's (in the project's
-// 8-bit text), or a refusal; a row the table refuses refused. Counts into `tally`.
+// 8-bit text); a row the table refuses refused. A row the table shows may be refused only for a
+// reason of a short list: the spreadsheet programs show the number apart (which the table,
+// made with one of them, cannot tell), or its text holds a character without a Windows-1252
+// form (the project's text, and so the marquee, cannot carry it). A refusal for a code or a
+// number the import does not read is a row the user loses: it fails. Counts into `tally`.
 struct Tally {
     std::map<std::string, std::pair<long, long>> byFamily; // shown, refused
+    std::map<std::string, long> byReason;                  // refused rows the table shows
+    long unjudged = 0;
     long wrong = 0;
 };
 
-void Judge(const TableRow& row, bool taken, const std::string& text, const std::string& where,
-           Tally& tally) {
+const char* ReasonName(FormatShown outcome) {
+    switch (outcome) {
+    case FormatShown::Shown:
+        return "shown";
+    case FormatShown::Unknown:
+        return "not read";
+    case FormatShown::Differs:
+        return "the programs differ";
+    case FormatShown::TooLong:
+        return "a code too long";
+    case FormatShown::NoCodePage:
+        return "no Windows-1252 form";
+    }
+    return "?";
+}
+
+// The rows the table's maker could not judge (the spreadsheet program failed on the code):
+// counted, neither shown nor refused by the table.
+bool Unjudged(const TableRow& row) {
+    return row.reason == "LibreOffice fails on it";
+}
+
+// `stored` false: the cell holds another number than the row (a writer's rounding), and the row
+// is counted, not judged.
+void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
+           const std::string& where, Tally& tally, bool stored = true) {
     auto& [shown, refused] = tally.byFamily[FamilyOf(row)];
-    if (!taken) {
+    if (Unjudged(row) || !stored) {
+        ++(outcome == FormatShown::Shown ? shown : refused);
+        ++tally.unjudged;
+        return;
+    }
+    std::string expected, missing;
+    const bool inCodePage = CsvLineFromUtf8(row.shown, &expected, &missing);
+    if (outcome != FormatShown::Shown) {
         ++refused;
+        if (!row.show)
+            return;
+        ++tally.byReason[ReasonName(outcome)];
+        const bool allowed =
+            outcome == FormatShown::Differs || (outcome == FormatShown::NoCodePage && !inCodePage);
+        if (!allowed && ++tally.wrong <= 4000)
+            ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code << "] number "
+                          << row.number << " (" << row.system << ") refused ("
+                          << ReasonName(outcome) << "), the sheet shows [" << row.shown << "]";
         return;
     }
     ++shown;
-    std::string expected, missing;
-    const bool inCodePage = CsvLineFromUtf8(row.shown, &expected, &missing);
     if (row.show && inCodePage && text == expected)
         return;
     if (++tally.wrong <= 4000)
@@ -114,6 +159,10 @@ std::string Figures(const Tally& tally) {
     }
     out << "  all: " << shown + refused << " rows, " << shown << " shown, " << refused
         << " refused\n";
+    out << "  rows not judged (the table's maker failed, or the cell holds another number): "
+        << tally.unjudged << "\n";
+    for (const auto& [reason, count] : tally.byReason)
+        out << "  rows the table shows, refused: " << reason << ": " << count << "\n";
     return out.str();
 }
 
@@ -131,10 +180,23 @@ TEST(NumberFormatTableTest, EveryRowThroughTheRenderer) {
         std::string text;
         const FormatShown outcome =
             ShowNumberInFormat(row.number, row.code, row.system == 1904, &text);
-        Judge(row, outcome == FormatShown::Shown, text, "renderer", tally);
+        Judge(row, outcome, text, "renderer", tally);
     }
     EXPECT_EQ(tally.wrong, 0);
     std::cout << "The table through the renderer:\n" << Figures(tally);
+}
+
+// Writes the rows of `table` (a file of the table's columns) of date system `system` into an
+// .xlsx and an .xls workbook, as the writers write them.
+::testing::AssertionResult MakeSheets(const std::string& table, int system, const std::string& xlsx,
+                                      const std::string& xls) {
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kHere + "format_table_sheets.py"),
+                                    QString::fromStdString(table), QString::number(system),
+                                    QString::fromStdString(xlsx), QString::fromStdString(xls)});
+    if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
+        return ::testing::AssertionFailure() << tool.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
 }
 
 class NumberFormatRoadsTest : public ::testing::TestWithParam<int> {};
@@ -146,14 +208,7 @@ TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
     QTemporaryDir dir;
     const std::string xlsx = dir.path().toStdString() + "/table.xlsx";
     const std::string xls = dir.path().toStdString() + "/table.xls";
-    QProcess tool;
-    tool.start("/usr/bin/python3",
-               {QString::fromStdString(kHere + "format_table_sheets.py"),
-                QString::fromStdString(kHere + "data/number-formats.tsv"),
-                QString::number(system), QString::fromStdString(xlsx),
-                QString::fromStdString(xls)});
-    ASSERT_TRUE(tool.waitForFinished(300000));
-    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    ASSERT_TRUE(MakeSheets(kHere + "data/number-formats.tsv", system, xlsx, xls));
     std::vector<const TableRow*> rows;
     for (const TableRow& row : Table())
         if (row.system == system)
@@ -182,7 +237,22 @@ TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
                 if (!taken && reason.find("A" + std::to_string(r)) == std::string::npos)
                     ADD_FAILURE() << path << " line " << row.line << ": the refusal names no cell: "
                                   << reason;
-                Judge(row, taken, text, path, tally);
+                // Why a refused cell was refused: its format's own answer for the number (a
+                // cell of General holds no formats).
+                std::string again;
+                const FormatShown outcome =
+                    taken ? FormatShown::Shown
+                    : cells[0].formats
+                        ? cells[0].formats->Show(cells[0].number, cells[0].format, &again)
+                        : ShowNumberInFormat(cells[0].number, {}, false, &again);
+                // The .xlsx writer stores 16 digits: the largest double reads back as
+                // infinity, the smallest normal one as a number below it.
+                const double stored = cells[0].number;
+                const auto normal = [](double x) {
+                    return x == 0 || std::fabs(x) >= std::numeric_limits<double>::min();
+                };
+                Judge(row, outcome, text, path, tally,
+                      std::isfinite(stored) && normal(stored) == normal(row.number));
                 ++seen;
             });
         EXPECT_EQ(seen, long(rows.size())) << path;
@@ -394,6 +464,117 @@ TEST(NumberFormatTableTest, BuiltInIdsWithoutTheirCode) {
     }
 }
 
+// Built-in formats that an .xls workbook names by id alone, with no code of its own (as some
+// writers store them): the currency and accounting ids 5-8 and 41-44 one spreadsheet program
+// shows as their codes, the other as General, so the cell is refused by name and id; the other
+// ids show their codes. The .xlsx workbook of the same cells names the ids too, and shows them.
+TEST(NumberFormatTableTest, AnXlsBuiltInFormatWithoutItsCode) {
+    QTemporaryDir dir;
+    const std::string table = dir.path().toStdString() + "/rows.tsv";
+    const std::string xlsx = dir.path().toStdString() + "/ids.xlsx";
+    const std::string xls = dir.path().toStdString() + "/ids.xls";
+    // Codes the .xls writer stores as a built-in id alone (`xlsId`, 0: as a code of its own);
+    // the .xlsx writer stores them as codes.
+    const struct {
+        const char* code;
+        int xlsId;
+        const char* xlsText; // nullptr: refused
+        const char* xlsxText;
+    } cases[] = {
+        {"\"$\"#,##0_);(\"$\"#,##0)", 5, nullptr, "$1,235 "},
+        {"\"$\"#,##0.00_);[Red](\"$\"#,##0.00)", 8, nullptr, "$1,234.57 "},
+        {"_(\"$\"* #,##0_);_(\"$\"* (#,##0);_(\"$\"* \"-\"_);_(@_)", 41, nullptr, " $1,235 "},
+        {"_(* #,##0_);_(* (#,##0);_(* \"-\"_);_(@_)", 42, nullptr, " 1,235 "},
+        {"_(\"$\"* #,##0.00_);_(\"$\"* (#,##0.00);_(\"$\"* \"-\"??_);_(@_)", 43, nullptr,
+         " $1,234.57 "},
+        {"_(* #,##0.00_);_(* (#,##0.00);_(* \"-\"??_);_(@_)", 44, nullptr, " 1,234.57 "},
+        {"#,##0", 3, "1,235", "1,235"},
+        {"#,##0.00", 4, "1,234.57", "1,234.57"},
+        {"_(#,##0_);[Red](#,##0)", 38, "1,235 ", " 1,235 "},
+        {"#,##0.0 \"kg\"", 0, "1,234.6 kg", "1,234.6 kg"},
+    };
+    {
+        std::ofstream out(table, std::ios::binary);
+        out << "family\tcode\tnumber\tsystem\tshown\texpected\treason\n";
+        for (const auto& c : cases)
+            out << "number\t" << c.code << "\t1234.5678\t1900\t\tshow\t\n";
+    }
+    ASSERT_TRUE(MakeSheets(table, 1900, xlsx, xls));
+    for (const std::string& path : {xlsx, xls}) {
+        WorkbookFiles app;
+        app.CreateDispatch();
+        Workbook book = app.WorkbooksOpen(path);
+        ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+        long seen = 0;
+        book.GetWorksheet(1).ReadRows(
+            1, long(std::size(cases)), 1, [&](long r, const std::vector<SheetValue>& cells) {
+                const auto& c = cases[r - 1];
+                std::string text, reason;
+                const bool taken = TakeSheetCell(cells[0], r, 1, &text, &reason, true);
+                const char* expected = path == xls ? c.xlsText : c.xlsxText;
+                ++seen;
+                if (expected) {
+                    EXPECT_TRUE(taken) << path << " [" << c.code << "]: " << reason;
+                    EXPECT_EQ(text, expected) << path << " [" << c.code << "]";
+                    return;
+                }
+                EXPECT_FALSE(taken) << path << " [" << c.code << "] landed [" << text << "]";
+                EXPECT_NE(reason.find("A" + std::to_string(r)), std::string::npos) << reason;
+                EXPECT_NE(reason.find("built-in format " + std::to_string(c.xlsId)),
+                          std::string::npos)
+                    << reason;
+            });
+        EXPECT_EQ(seen, long(std::size(cases))) << path;
+    }
+}
+
+// A custom code that reads as a built-in id's key would, and the id itself, are two formats;
+// General in a refusal is named "General".
+TEST(NumberFormatTableTest, CodesAndBuiltInIdsAreHeldApart) {
+    SheetNumberFormats formats(std::make_shared<ReadBudget>());
+    const uint16_t unknownId = formats.AddBuiltIn(109);
+    const uint16_t code = formats.Add("\x01"
+                                      "109");
+    const uint16_t unwritten = formats.AddUnwrittenBuiltIn(41);
+    EXPECT_NE(unknownId, code);
+    EXPECT_NE(unwritten, formats.AddBuiltIn(41));
+    EXPECT_EQ(formats.AddBuiltIn(109), unknownId);
+    EXPECT_EQ(formats.Add("\x01"
+                          "109"),
+              code);
+    std::string text;
+    EXPECT_EQ(formats.Show(5, unknownId, &text), FormatShown::Unknown);
+    EXPECT_EQ(formats.Show(5, unwritten, &text), FormatShown::Differs);
+    EXPECT_EQ(formats.Quoted(unknownId), "built-in format 109");
+    EXPECT_EQ(formats.Quoted(code), "\x01"
+                                    "109");
+    EXPECT_EQ(formats.Quoted(0), "General");
+
+    SheetValue cell;
+    cell.type = SHEET_NUMBER;
+    cell.number = 1e300;
+    auto held = std::make_shared<SheetNumberFormats>(std::make_shared<ReadBudget>());
+    cell.format = 0;
+    cell.formats = held;
+    std::string reason;
+    EXPECT_FALSE(TakeSheetCell(cell, 4, 2, &text, &reason, true));
+    EXPECT_NE(reason.find("B4"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("\"General\""), std::string::npos) << reason;
+    EXPECT_NE(reason.find("show as different texts"), std::string::npos) << reason;
+}
+
+// Zero under as many percent signs as a code holds shows as zero and the signs, however each
+// sheet scales by them; another number is refused.
+TEST(NumberFormatTableTest, ZeroUnderTheMostPercentSigns) {
+    for (const size_t signs : {size_t(154), size_t(kLongestFormatCode - 1)}) {
+        const std::string code = "0" + std::string(signs, '%');
+        std::string text;
+        EXPECT_EQ(ShowNumberInFormat(0, code, false, &text), FormatShown::Shown) << signs;
+        EXPECT_EQ(text, code) << signs;
+        EXPECT_EQ(ShowNumberInFormat(1, code, false, &text), FormatShown::Differs) << signs;
+    }
+}
+
 // ---- The issue's own cases, each a fault once ----
 
 struct Case {
@@ -434,17 +615,28 @@ const Case kCases[] = {
     {"JapaneseLocaleNames", "[$-411]dddd", 45366, false, nullptr},
     {"JapaneseLocaleDigits", "[$-411]yyyy/m/d", 45366, false, "2024/3/15"},
     {"SystemDateFormat", "[$-F800]dddd, mmmm dd, yyyy", 45366, false, nullptr},
-    {"GermanNames", "[$-407]dddd, d. mmmm yyyy", 45366, false, nullptr},
     // Past half a second: one sheet rounds, the other (in some formats) does not.
     {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, nullptr},
     {"SecondsBelowHalf", "h:mm:ss", 0.5000040, false, "12:00:00"},
     {"HundredthsRounded", "hh:mm:ss.00", 0.0000016203703703703704, false, "00:00:00.14"},
-    {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false,
-     "1/2/2000 0:00:00"},
-    // Without its seconds shown, one sheet rounds to the second first, the other does not.
+    {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false, "1/2/2000 0:00:00"},
+    // Without its seconds shown, both sheets show the minute the time is in; within half a
+    // second of the next one, one sheet rounds to the second first, the other does not.
     {"RoundingUnshownSeconds", "m/d/yyyy h:mm", 36526 + 86399.5 / 86400, false, nullptr},
-    {"UnshownSecondsBelowHalf", "m/d/yyyy h:mm", 36526 + 86399.4 / 86400, false,
-     "1/1/2000 23:59"},
+    {"UnshownSecondsBelowHalf", "m/d/yyyy h:mm", 36526 + 86399.4 / 86400, false, "1/1/2000 23:59"},
+    {"UnshownSecondsPastAHalf", "h:mm", (2 * 3600 + 57 * 60 + 46.659) / 86400, false, "2:57"},
+    {"UnshownSecondsOfTheYearsEnd", "m/d/yyyy h:mm", 45657 + 86398.963 / 86400, false,
+     "12/31/2024 23:59"},
+    {"BuiltIn20UnshownSeconds", "h:mm", 0.5 + 46.7 / 86400, false, "12:00"},
+    {"BuiltIn18UnshownSeconds", "h:mm AM/PM", 0.75 + 59.4 / 86400, false, "6:00 PM"},
+    // The bound where half a second carries into the minute: at it and past it refused, just
+    // below it shown.
+    {"HalfSecondBeforeTheMinute", "h:mm", (2 * 3600 + 57 * 60 + 59.5) / 86400, false, nullptr},
+    {"PastHalfSecondBeforeTheMinute", "h:mm", (2 * 3600 + 57 * 60 + 59.5005) / 86400, false,
+     nullptr},
+    {"JustBelowHalfSecondBeforeTheMinute", "h:mm", (2 * 3600 + 57 * 60 + 59.49) / 86400, false,
+     "2:57"},
+    {"HalfSecondBeforeTheDay", "m/d/yyyy h:mm", 45657 + 86399.5 / 86400, false, nullptr},
     {"Weekday1900Day1", "dddd", 1, false, "Sunday"},
     {"Weekday1900Day60", "dddd", 60, false, "Wednesday"},
     {"DayBeforeMarch1900", "yyyy-mm-dd", 60, false, nullptr},
@@ -460,11 +652,82 @@ const Case kCases[] = {
     {"NegativeRoundsToZero", "0.00", -0.001, false, "0.00"},
     {"NegativeRoundsToZeroWhole", "0", -0.4, false, "0"},
     {"NegativeShown", "0.00", -0.006, false, "-0.01"},
-    // A half of the 15 digits that the double itself is not: the sheets round it apart.
-    {"HalfOfTheDigitsOnly", "0.00", 1.005, false, nullptr},
+    // Both sheets round the 15 digits half away from zero, a half the double itself is not too;
+    // scaled by a percent, one sheet rounds the scaled double.
+    {"HalfOfTheDigitsOnly", "0.00", 1.005, false, "1.01"},
+    {"HalfOfTheDigitsAtTheSecondPlace", "0.00", 0.005, false, "0.01"},
+    {"HalfOfTheDigitsBelow", "0.00", 2.675, false, "2.68"},
+    {"HalfOfTheDigitsCarriesIntoTheThousands", "#,##0.00", 999.995, false, "1,000.00"},
     {"ExactHalf", "0.00", 0.125, false, "0.13"},
+    {"HalfOfAPercentOfTheDigitsOnly", "0%", 1.005, false, nullptr},
+    {"HalfOfAPercent", "0%", 0.075, false, "8%"},
+    {"PercentAfterABlank", "0.00\\ %", 0.125, false, "12.50 %"},
+    {"WholePercentAfterABlank", "0\\ %", 0.5, false, "50 %"},
+    {"PercentAfterTheText", "0\"x\"%", 0.5, false, nullptr},
+    // A text section after dates, times and numbers, as the format dialogs write them.
+    {"DateThenText", "m/d/yyyy;@", 45366, false, "3/15/2024"},
+    {"DottedDateThenText", "dd.mm.yyyy;@", 45366, false, "15.03.2024"},
+    {"EnglishDateThenText", "[$-409]mmmm d, yyyy;@", 45366, false, "March 15, 2024"},
+    {"TimeThenText", "h:mm;@", 0.3541666667, false, "8:30"},
+    {"ElapsedThenText", "[h]:mm:ss;@", 1.5, false, "36:00:00"},
+    {"DateAndTimeThenText", "m/d/yy h:mm;@", 45366.3541666667, false, "3/15/24 8:30"},
+    {"NumberThenText", "0.00;@", -0.5, false, "-0.50"},
+    {"TextOnly", "@;@", 1234.5678, false, "1234.5678"},
+    {"TextAmongNumbers", "0;@;0", 1, false, nullptr},
+    // Fractions, built-in ids 12 and 13 among them; a whole number shows blanks the sheets
+    // leave apart, and an exact half of the denominator's unit rounds apart.
+    {"FractionOfOneDigit", "# ?/?", 0.5, false, " 1/2"},
+    {"FractionOfOneDigitAndWhole", "# ?/?", 1.25, false, "1 1/4"},
+    {"FractionInQuarters", "# ?/4", 3.75, false, "3 3/4"},
+    {"FractionInEighths", "# ?/8", -0.4, false, "- 3/8"},
+    {"FractionNearest", "# ?/?", 3.14159265358979, false, "3 1/7"},
+    {"FractionInHundredths", "# ??/100", 3.75, false, "3 75/100"},
+    {"FractionOfAWholeNumber", "# ?/?", 3, false, nullptr},
+    {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
+    {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
+    // The "Special" codes: literals among the digits of the whole part.
+    {"ZipPlusFour", "00000-0000", 980526399, false, "98052-6399"},
+    {"SocialSecurity", "000-00-0000", 123456789, false, "123-45-6789"},
+    {"PhoneLong", "[<=9999999]###-####;(###) ###-####", 2125551234, false, "(212) 555-1234"},
+    {"PhoneShort", "[<=9999999]###-####;(###) ###-####", 5551234, false, "555-1234"},
+    {"ZipCode", "00000", 2134, false, "02134"},
+    {"LiteralAmongGroupedDigits", "#,##0-0", 1234567, false, nullptr},
+    // Currency tags of locales that write numbers as ours; of others, refused.
+    {"YenOfJapan", "[$\xC2\xA5-411]#,##0", 1234, false,
+     "\xA5"
+     "1,234"},
+    {"EuroOfIreland", "[$\xE2\x82\xAC-1809]#,##0.00", 12.5, false,
+     "\x80"
+     "12.50"},
+    {"EuroOfGermany", "[$\xE2\x82\xAC-407]#,##0.00", 12.5, false, nullptr},
+    {"EuroOfFrance", "[$\xE2\x82\xAC-40C]#,##0.00", 12.5, false, nullptr},
+    {"CurrencyOfItsOwn", "[$USD]#,##0", 1234, false, "USD1,234"},
+    // The locale of a prefix decides the separators of a date as it decides names.
+    {"GermanDate", "[$-407]dd/mm/yyyy", 45366, false, "15.03.2024"},
+    {"GermanDateAndTime", "[$-407]dd/mm/yy\\ hh:mm", 45366.3541666667, false, "15.03.24 08:30"},
+    {"DutchDate", "[$-413]dd/mm/yyyy", 47483, false, "31-12-2029"},
+    {"SwissDate", "[$-807]dd/mm/yyyy", 45366, false, "15.03.2024"},
+    {"FrenchDate", "[$-40C]dd/mm/yyyy", 45366, false, "15/03/2024"},
+    {"CanadianDate", "[$-1009]m/d/yy h:mm", 45366.3541666667, false, nullptr},
+    {"GermanDateEscaped", "[$-407]yyyy\\-mm\\-dd", 45366, false, "2024-03-15"},
+    {"EnglishDateDotted", "[$-409]d\\.m\\.yyyy", 45366, false, "15.3.2024"},
+    {"GermanNamesInFull", "[$-407]dddd, d. mmmm yyyy", 45366, false, "Freitag, 15. M\xE4rz 2024"},
+    {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr},
+    {"ItalianHalfOfTheDay", "[$-410]h:mm AM/PM", 0.75, false, nullptr},
+    {"CommaAmongDecimals", "0.0,0", 1234567.891, false, "1234567.89"},
+    {"CommaAfterABlank", "0 ,", 1234567, false, nullptr},
+    {"ThreeLettersOfElapsedHours", "[hhh]:mm", 1.5, false, nullptr},
+    // Past 15 digits: a number they do not give exactly is shown apart; General of a small
+    // number of many digits too.
+    {"DigitsBeyond15", "0", 9007199254740991, false, nullptr},
+    {"ExactBeyond15", "0", 1e17, false, "100000000000000000"},
+    {"GeneralSmallOfManyDigits", "General", 1.23456789e-09, false, nullptr},
+    {"GeneralSmallOfFewDigits", "General", 1e-07, false, "0.0000001"},
     {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, "1.80E+308"},
     {"IsoDateSerial", "m/d/yyyy", 45366.3541666667, false, "3/15/2024"},
+    // Zero under many percent signs is zero however the sheets scale it; another number not.
+    {"ZeroUnderManyPercents", "0%%%", 0, false, "0%%%"},
+    {"NumberUnderManyPercents", "0%%", 0.5, false, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Issue, NumberFormatCaseTest, ::testing::ValuesIn(kCases),

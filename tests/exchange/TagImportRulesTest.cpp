@@ -215,7 +215,8 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
         {"d-mmm-yy", 45366, "15-Mar-24"},
         {"h:mm AM/PM", 0.75, "6:00 PM"},
         {"[h]:mm:ss", 1.5, "36:00:00"},
-        {"# ?/?", 0.5, ""},
+        {"# ?/?", 1.25, "1 1/4"},
+        {"# ?/?", 3, ""}, // a whole number: the sheets leave different blanks for its fraction
         {"[>100]0;0", 5, "5"},
         {"[>100]\"big\";0", -5, ""}, // the sheets differ on its minus
     };

@@ -450,6 +450,15 @@ class Office:
         finally:
             watch.cancel()
 
+    def shown_one(self, code, number, system):
+        """The shown text of one case, "\0fails" when the program fails on it (and is started
+        again)."""
+        try:
+            return self.shown_in_time([(code, number)], system, 10)[0]
+        except Exception:
+            self.start()
+            return "\0fails"
+
     def stop(self):
         self.kill(self.process)
         self.process.wait(30)
@@ -492,10 +501,10 @@ def main():
                     texts = office.shown_in_time([(cases[k][1], cases[k][2]) for k in part],
                                                  system, 30)
                 except Exception:
-                    # The program failed on a case of the chunk: code by code, each failing one
-                    # refused.
+                    # The program failed on a case of the chunk: code by code, and where a code
+                    # fails, value by value, so that one value it hangs on (a huge number in a
+                    # fraction) leaves the code's other values judged.
                     office.start()
-                    texts = []
                     by_code = {}
                     for k in part:
                         by_code.setdefault(cases[k][1], []).append(k)
@@ -506,7 +515,7 @@ def main():
                                                        system, 10)
                         except Exception:
                             office.start()
-                            got = ["\0fails"] * len(ks)
+                            got = [office.shown_one(code, cases[k][2], system) for k in ks]
                         done.update(zip(ks, got))
                     texts = [done[k] for k in part]
                 shown.update(zip(part, texts))
