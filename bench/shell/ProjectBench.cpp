@@ -336,13 +336,33 @@ void DateAnew(const std::string& file) {
     ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
 }
 
+// The packed project the lock benches hold: the full-size project, its PLC attributes file
+// grown so that the packed file has `megabytes` MB (0: as it is). The lock's work grows with
+// the file's size alone.
+bool MakeLockBenchProject(const Setup& s, int megabytes, const std::string& lcm,
+                          const std::string& work) {
+    if (!s.ok || !WriteFileAtomic(lcm, s.files.back()) ||
+        !Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work))
+        return false;
+    const size_t packed = s.files.back().size();
+    const size_t wanted = size_t(megabytes) * 1000000;
+    if (wanted <= packed)
+        return true;
+    const std::string attributes = fs::path(work).replace_extension(".atr").string();
+    std::string bytes;
+    ReadWholeFile(attributes, bytes);
+    bytes.resize(bytes.size() + (wanted - packed), '\x5A');
+    return WriteFileAtomic(attributes, bytes) && Ledger::CreateSingleFormatFile(work, lcm) &&
+           Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work);
+}
+
 // The lock's part of opening the full-size packed project: the lock taken right after the
 // project's file was unpacked (as the start dialog does before the project is locked).
 void BM_LockAtOpen(benchmark::State& state) {
     Setup& s = TheSetup();
     const std::string lcm = s.root + "lock-bench.lcm";
     const std::string work = s.root + "tmp/lock-bench.lcm";
-    if (!s.ok || !WriteFileAtomic(lcm, s.files.back())) {
+    if (!MakeLockBenchProject(s, int(state.range(1)), lcm, work)) {
         state.SkipWithError("the project could not be made");
         return;
     }
@@ -359,7 +379,7 @@ void BM_LockAtOpen(benchmark::State& state) {
         lock.Release();
         state.ResumeTiming();
     }
-    state.counters["MB"] = double(s.files.back().size()) / 1e6;
+    state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
 }
 
 // The lock's part of each save of the full-size packed project: the check before the file is
@@ -368,8 +388,7 @@ void BM_LockPerSave(benchmark::State& state) {
     Setup& s = TheSetup();
     const std::string lcm = s.root + "lock-bench.lcm";
     const std::string work = s.root + "tmp/lock-bench.lcm";
-    if (!s.ok || !WriteFileAtomic(lcm, s.files.back()) ||
-        !Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work)) {
+    if (!MakeLockBenchProject(s, int(state.range(1)), lcm, work)) {
         state.SkipWithError("the project could not be made");
         return;
     }
@@ -394,6 +413,7 @@ void BM_LockPerSave(benchmark::State& state) {
         state.ResumeTiming();
         lock.Follow(lcm);
     }
+    state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
 }
 
 void BM_RawWriteSameBytes(benchmark::State& state) {
@@ -437,8 +457,10 @@ BENCHMARK(BM_SaveProjectFromMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LockAtOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LockPerSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: whether the bytes passed through (BytesPassed), the packed file's size in MB (0:
+// the full-size project as it is).
+BENCHMARK(BM_LockAtOpen)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockPerSave)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
