@@ -1,2 +1,1 @@
-lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets ledger PkgConfig::LIBZIP
-    ZLIB::ZLIB)
+lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets ledger PkgConfig::LIBZIP)
