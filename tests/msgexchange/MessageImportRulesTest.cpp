@@ -31,6 +31,22 @@ protected:
         util.ImportMessages(false, nullptr, 0, [] { return true; });
         return log;
     }
+    // Makes message 7 (triggered by RUN) with these texts the project's only message, and a file
+    // "old" where the export will write (out.csv or out.xlsx): its path.
+    std::string OneMessageAndAnOldFile(bool excel, const std::string& active,
+                                       const std::string& inactive, bool allowInactive) {
+        theApp.Project().Messages().RemoveAll();
+        Message m;
+        m.number = 7;
+        m.triggerTag = kRun;
+        m.activeLine.text = active;
+        m.inactiveLine.text = inactive;
+        m.allowInactive = allowInactive;
+        theApp.Project().Messages().Add(m);
+        const std::string path = Path(excel ? "out.xlsx" : "out.csv");
+        EXPECT_TRUE(WriteFileAtomic(path, "old"));
+        return path;
+    }
     static size_t Column(const std::string& header) {
         const std::vector<std::string>& all = MessageSheetHeader(true);
         return size_t(std::find(all.begin(), all.end(), header) - all.begin());
@@ -346,16 +362,8 @@ TEST_F(MessageImportRules, TheExportWritesNoTextItsImportWouldRefuse) {
     for (const bool excel : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (excel ? ", .xlsx" : ", comma-delimited"));
-            theApp.Project().Messages().RemoveAll();
-            Message m;
-            m.number = 7;
-            m.triggerTag = kRun;
-            m.activeLine.text = c.active;
-            m.inactiveLine.text = c.inactive;
-            m.allowInactive = c.allowInactive;
-            theApp.Project().Messages().Add(m);
-            const std::string path = Path(excel ? "out.xlsx" : "out.csv");
-            ASSERT_TRUE(WriteFileAtomic(path, "old"));
+            const std::string path =
+                OneMessageAndAnOldFile(excel, c.active, c.inactive, c.allowInactive);
             m_prompter.Clear();
             Export(excel, 0, path);
             if (c.refusal.empty()) {
@@ -419,16 +427,8 @@ TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritt
                              (answer == IDOK ? ", OK" : ", Cancel"));
                 if (c.told.empty() && answer == IDCANCEL)
                     continue;
-                theApp.Project().Messages().RemoveAll();
-                Message m;
-                m.number = 7;
-                m.triggerTag = kRun;
-                m.activeLine.text = c.active;
-                m.inactiveLine.text = c.inactive;
-                m.allowInactive = c.allowInactive;
-                theApp.Project().Messages().Add(m);
-                const std::string path = Path(excel ? "out.xlsx" : "out.csv");
-                ASSERT_TRUE(WriteFileAtomic(path, "old"));
+                const std::string path =
+                    OneMessageAndAnOldFile(excel, c.active, c.inactive, c.allowInactive);
                 m_prompter.Clear();
                 m_prompter.Answer(answer);
                 Export(excel, 0, path);
