@@ -75,6 +75,12 @@ public:
     }
 };
 
+// A caption as a screen reader says it: without its mnemonic marks, on one line.
+QString SpokenName(QString caption) {
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return caption.simplified();
+}
+
 } // namespace
 
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
@@ -210,9 +216,7 @@ void NameByLabel(QLabel* label, QWidget* control) {
     const bool siblings = label->parentWidget() && label->parentWidget() == field->parentWidget();
     const bool list = qobject_cast<QAbstractItemView*>(field) != nullptr;
     if ((!siblings || list) && field->accessibleName().isEmpty()) {
-        QString name = label->text();
-        name.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-        name = name.simplified();
+        QString name = SpokenName(label->text());
         if (name.endsWith(QLatin1Char(':')))
             name.chop(1);
         field->setAccessibleName(name);
@@ -363,7 +367,7 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     list->horizontalHeader()->setStretchLastSection(true);
     // A screen reader names a list only by its own name: that of the group it stands in.
     if (auto* group = qobject_cast<QGroupBox*>(parent))
-        list->setAccessibleName(group->title().remove(QRegularExpression(QStringLiteral("&(?!&)"))));
+        list->setAccessibleName(SpokenName(group->title()));
     return list;
 }
 
