@@ -3,6 +3,8 @@
 #include "ToolboxExport.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,12 @@ TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
 // file at `path` may not be written or the write fails.
 TOOLBOX_API std::string WriteFileBeside(const std::string& path, std::string_view bytes);
 
+// WriteFileBeside with the bytes given a piece at a time, so that no more than a piece is held:
+// `next` sets `piece` to the next bytes (empty at the end) and returns true, or returns false
+// (errno set, 0 for a reason of the caller's own) to give the write up.
+TOOLBOX_API std::string WriteFileBesideInPieces(const std::string& path,
+                                                const std::function<bool(std::string_view& piece)>& next);
+
 // The second half: renames the temporary from WriteFileBeside over the file `path` names
 // (the target of a link) and syncs the folder, so that the rename outlasts a power cut as the
 // file's bytes do; false with errno kept.
@@ -47,6 +55,57 @@ TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
 // name, `bytes` bytes at most in all: a name within what a file system takes (255 bytes) for
 // a file named after another, which names of one long start still keep apart.
 TOOLBOX_API std::string NameWithin(const std::string& name, size_t bytes);
+
+// A digest (SHA-256) of bytes given a piece at a time, as they pass through the program.
+class TOOLBOX_API ByteDigest {
+public:
+    ByteDigest();
+    ~ByteDigest();
+    ByteDigest(const ByteDigest&) = delete;
+    ByteDigest& operator=(const ByteDigest&) = delete;
+    void Add(std::string_view bytes);
+    // The digest of all the bytes added (32 bytes).
+    std::string Result() const;
+
+private:
+    struct Hash;
+    std::unique_ptr<Hash> m_hash;
+};
+
+// The digest of `bytes` (as ByteDigest gives it).
+TOOLBOX_API std::string DigestOfBytes(std::string_view bytes);
+
+// What is known of a regular file's bytes without reading it again: its identity (device and
+// inode), size, modification and change times, and the digest of its bytes as they last
+// passed through the program (read or written whole). A file whose identity, size or times
+// differ from what was noted is not known.
+struct FileSeen {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t size = -1;
+    int64_t modified = 0; // nanoseconds since the epoch
+    int64_t changed = 0;
+    // Whether `other` is this file unchanged since: the same identity, size and times.
+    bool SameAs(const FileSeen& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified == other.modified && changed == other.changed;
+    }
+    // Whether the file system keeps the times to whole seconds only (neither time has a part
+    // of a second): two writes within one second then leave the same times.
+    bool CoarseTimes() const { return modified % 1000000000 == 0 && changed % 1000000000 == 0; }
+};
+
+// What the open file `fd` is now (size -1 when it cannot be told, or it is no regular file).
+TOOLBOX_API FileSeen SeeFile(int fd);
+// What the file at `path` is now, a link not followed (size -1: none there, or no regular file).
+TOOLBOX_API FileSeen SeeFileAt(const std::string& path);
+
+// Notes that the file `seen` describes holds bytes of `digest` (they passed through the program
+// whole: read, or written, with the file unchanged meanwhile). A few files are kept in mind.
+TOOLBOX_API void NoteFileDigest(const FileSeen& seen, const std::string& digest);
+// The digest noted for the file `seen` describes, unchanged since; "" when none is.
+TOOLBOX_API std::string NotedFileDigest(const FileSeen& seen);
 
 // The file a save of `path` replaces: `path` itself, or the file at the end of its chain of
 // symbolic links (a dangling link names the file it would create).

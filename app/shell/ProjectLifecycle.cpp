@@ -205,7 +205,20 @@ bool LumicadeApp::MayReplaceProjectFile(const std::string& file) {
         return true;
     const std::string shown = PathToText(file);
     int answer = IDCANCEL;
-    if (change == ProjectLock::PATH_MOVED) {
+    if (change == ProjectLock::FOLDER_MOVED) {
+        // The folder was renamed or moved with the project in it: the project is saved where
+        // it is now, or under another name. Cancel is the default.
+        const std::string place = m_projectLock.MovedTo();
+        answer = ErrorMessageBox(IDS_PROJECT_FOLDER_MOVED_ASK,
+                                 MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3, shown,
+                                 PathToText(place));
+        if (answer == IDYES) {
+            m_projectLock.MoveTo(place);
+            m_strSingleFilePath = place;
+            UpdateWindowTitle();
+            return true;
+        }
+    } else if (change == ProjectLock::PATH_MOVED) {
         // Nothing is written through what was put there: the project goes under another name,
         // or nowhere now. No is the default.
         if (ErrorMessageBox(IDS_PROJECT_PATH_MOVED_ASK, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2,

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -57,14 +58,54 @@ bool StillAt(int fd, const std::string& path)
 
 #ifdef LUMICADE_TEST_SEAMS
 std::chrono::milliseconds g_lookPause{0};
+std::chrono::milliseconds g_removalPause{0};
+bool g_locksUnseen = false;
+bool g_coarseTimes = false;
+std::atomic<int> g_wholeReads{0};
 void PauseForTests()
 {
     if (g_lookPause.count() > 0)
         std::this_thread::sleep_for(g_lookPause);
 }
+bool LocksUnseen() { return g_locksUnseen; }
+void PauseBeforeRemovalForTests()
+{
+    if (g_removalPause.count() > 0)
+        std::this_thread::sleep_for(g_removalPause);
+}
 #else
 void PauseForTests() {}
+constexpr bool LocksUnseen() { return false; }
+void PauseBeforeRemovalForTests() {}
 #endif
+
+// What the file at `path` is now (a link not followed), its times as this process takes them.
+FileSeen SeeAt(const std::string& path)
+{
+    FileSeen seen = SeeFileAt(path);
+#ifdef LUMICADE_TEST_SEAMS
+    if (g_coarseTimes) {
+        seen.modified -= seen.modified % 1000000000;
+        seen.changed -= seen.changed % 1000000000;
+    }
+#endif
+    return seen;
+}
+
+// Where the open file `fd` is now, as the system names it (/proc/self/fd): "" where it has no
+// name any more, or the name does not lead to it.
+std::string PathOfOpen(int fd)
+{
+    if (fd < 0)
+        return {};
+    char link[PATH_MAX];
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(proc.c_str(), link, sizeof link);
+    if (n <= 0 || size_t(n) >= sizeof link || link[0] != '/')
+        return {};
+    const std::string path(link, size_t(n));
+    return StillAt(fd, path) ? path : std::string();
+}
 
 // Whether a process of this host with this id runs.
 bool Runs(qint64 pid)
@@ -144,6 +185,8 @@ struct Seen {
     int error = 0;                    // why it could not be looked at (GONE, UNREADABLE)
     dev_t device = 0;                 // the file looked at
     ino_t inode = 0;
+    struct timespec changed {};       // and its change time: a file of the same identity made
+                                      // anew (a reused inode) has another
 };
 
 ProjectLock::Blocker BlockerOf(mode_t mode)
@@ -188,6 +231,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
     }
     seen.device = st.st_dev;
     seen.inode = st.st_ino;
+    seen.changed = st.st_ctim;
     if (S_ISDIR(st.st_mode) && FolderEmpty(path)) {
         seen.kind = Seen::EMPTY_FOLDER;
         return seen;
@@ -217,7 +261,8 @@ Seen Look(const std::string& path, int* keep = nullptr)
     }
     seen.kind = Seen::LOCK_FILE;
     PauseForTests();
-    const bool lockTried = ::flock(fd, (keep ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    const bool lockTried =
+        LocksUnseen() || ::flock(fd, (keep ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
     const bool lockKnown = lockTried || errno == EWOULDBLOCK;
     QByteArray bytes(int(kMaxLockBytes), '\0');
     const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
@@ -308,11 +353,22 @@ Seen LookSettled(const std::string& path)
     }
 }
 
-// Removes the stale lock `judged`, only that very file and only while nobody holds it:
-// another copy may have removed it and made its own meanwhile. False with errno EWOULDBLOCK
-// when what is there now is another file or held, or with the reason it cannot be removed.
+// Whether a look saw a lock file that is being made: one that names no holder yet, made less
+// than the making time ago. It is never taken over.
+bool BeingMade(const Seen& seen)
+{
+    return seen.kind == Seen::LOCK_FILE && !seen.name.named &&
+           seen.age < ProjectLock::kMakingTime;
+}
+
+// Removes the stale lock `judged`, only that very file and only while nobody holds it and it
+// is stale still: another copy may have removed it and made its own meanwhile, which may have
+// the identity of the one judged (a reused inode) and whose file lock may not be seen from
+// here (a FUSE view of the folder). False with errno EWOULDBLOCK when what is there now is
+// another file, held, or no longer stale, or with the reason it cannot be removed.
 bool RemoveUnheld(const std::string& path, const Seen& judged)
 {
+    PauseBeforeRemovalForTests();
     int fd = -1;
     const Seen seen = Look(path, &fd);
     bool removed = false;
@@ -320,8 +376,11 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
     if (seen.kind == Seen::GONE) {
         errno = seen.error;
         removed = seen.error == ENOENT;
-    } else if (seen.device != judged.device || seen.inode != judged.inode) {
-        // Not the file judged: looked at again
+    } else if (seen.device != judged.device || seen.inode != judged.inode ||
+               seen.changed.tv_sec != judged.changed.tv_sec ||
+               seen.changed.tv_nsec != judged.changed.tv_nsec || seen.kind != judged.kind ||
+               Judge(seen) != ProjectLock::LOCK_TAKEN || BeingMade(seen)) {
+        // Not the file judged, or no longer stale: looked at again
     } else if (seen.kind == Seen::EMPTY_FOLDER) {
         removed = ::rmdir(path.c_str()) == 0 || errno == ENOENT;
     } else if (fd >= 0 && StillAt(fd, path)) {
@@ -334,6 +393,21 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
         ::close(fd);
     errno = error;
     return removed;
+}
+
+// Removes the lock file this copy made, at `path` or where its folder was renamed or moved to
+// meanwhile, and closes it. Where it cannot be removed (a folder that takes no change), it is
+// emptied and dated back, so that the next copy finds a lock no copy holds or names, and is
+// not told that a copy ended without closing the project.
+void Unmake(int fd, const std::string& path)
+{
+    const std::string at = StillAt(fd, path) ? path : PathOfOpen(fd);
+    if (!at.empty() && ::unlink(at.c_str()) != 0 && StillAt(fd, at)) {
+        const struct timespec longAgo[2] = {{0, 0}, {0, 0}};
+        if (::ftruncate(fd, 0) == 0)
+            ::futimens(fd, longAgo);
+    }
+    ::close(fd);
 }
 
 // Makes the lock file and holds it: the descriptor, -1 with errno EEXIST when something is
@@ -379,16 +453,18 @@ int Make(const std::string& path)
         return -1;
     }
     ::fdatasync(fd);
+    // Still this copy's after writing: a copy that cannot see its file lock (through another
+    // view of the folder) may have taken it for a stale one meanwhile.
+    QByteArray written(text.size() + 1, '\0');
+    if (!StillAt(fd, path) || ::pread(fd, written.data(), size_t(written.size()), 0) != text.size() ||
+        written.left(text.size()) != text) {
+        Unmake(fd, path);
+        errno = EAGAIN;
+        return -1;
+    }
     return fd;
 }
 
-// Removes the lock file this copy made and still has at `path`, and closes it.
-void Unmake(int fd, const std::string& path)
-{
-    if (StillAt(fd, path))
-        ::unlink(path.c_str());
-    ::close(fd);
-}
 
 // The folder that holds `file` (a path that ends in its name).
 std::string FolderOf(const std::string& file)
@@ -397,28 +473,45 @@ std::string FolderOf(const std::string& file)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// A digest of the bytes of the regular file at `file` (not followed when a link), and in *st
+// The file name of `file` (a path that ends in it).
+std::string NameOf(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+// A digest of the bytes of the regular file at `file` (not followed when a link), and in *seen
 // what it is; "" when it cannot be read. The file is read in pieces: its size bounds the work.
-std::string DigestOf(const std::string& file, struct stat* st)
+// The digest is noted for the file (NoteFileDigest) when it did not change while it was read.
+std::string DigestOf(const std::string& file, FileSeen* seen)
 {
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    bool ok = ::fstat(fd, st) == 0 && S_ISREG(st->st_mode);
-    char buffer[65536];
+#ifdef LUMICADE_TEST_SEAMS
+    ++g_wholeReads;
+#endif
+    ByteDigest hash;
+    *seen = SeeFile(fd);
+    bool ok = seen->size >= 0;
+    std::vector<char> buffer(size_t(1) << 20);
     while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        hash.addData(QByteArrayView(buffer, n));
+        hash.Add(std::string_view(buffer.data(), size_t(n)));
     }
+    ok = ok && SeeFile(fd).SameAs(*seen);
     ::close(fd);
-    return ok ? hash.result().toStdString() : std::string();
+    if (!ok)
+        return {};
+    const std::string digest = hash.Result();
+    NoteFileDigest(*seen, digest);
+    return digest;
 }
 
 // The project file as its lock names it: in its folder as the system names it (links of the
@@ -490,6 +583,17 @@ bool LockedTwice(const struct stat& st)
     return found >= 2;
 }
 
+// The process of another program that a lock on the project file, as F_OFD_GETLK tells it
+// (l_pid), belongs to; 0 where it is none seen from here. An OFD lock (another copy of this
+// program) names no process (-1); a holder that cannot be seen from here (a process of another
+// PID namespace, a holder through a file server) is named as 0, and is told as another copy
+// of the program, without a process; a plain lock of a process seen here (another program's
+// lockf or fcntl lock) names that process.
+qint64 ProgramHolding(qint64 answeredPid)
+{
+    return answeredPid > 0 ? answeredPid : 0;
+}
+
 // Locks the project file `file` itself. An OFD lock belongs to the open file description and
 // is keyed by the file's inode: every name of the file meets it, and no close of another
 // descriptor of the file (a read of the project) lets it go. A file this user may not write is
@@ -515,6 +619,10 @@ FileHold HoldFile(const std::string& file)
     // One byte far beyond the end of any project: where a file server enforces byte-range
     // locks (SMB), no read or write of the file's bytes, this program's own among them, meets
     // it; between holders it decides all the same.
+    if (LocksUnseen()) {
+        hold.fd = fd; // held without a lock that others could meet
+        return hold;
+    }
     struct flock lock {};
     lock.l_type = writable ? F_WRLCK : F_RDLCK;
     lock.l_whence = SEEK_SET;
@@ -531,17 +639,13 @@ FileHold HoldFile(const std::string& file)
         return hold;
     }
     // EAGAIN (or EACCES) when another holds it; otherwise the file system keeps no such locks
-    // and the lock file alone decides. The lock that stands in the way tells who holds it: an
-    // OFD lock (another copy of this program) names no process, a plain lock of a process
-    // (another program's lockf or fcntl lock) names that process.
+    // and the lock file alone decides. The lock that stands in the way tells who holds it.
     if (errno == EAGAIN || errno == EACCES) {
         struct flock other = lock;
-        if (::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK && other.l_pid != -1) {
-            hold.heldByProgram = true;
-            hold.program = other.l_pid > 0 ? other.l_pid : 0;
-        } else {
-            hold.heldElsewhere = true;
-        }
+        const bool answered = ::fcntl(fd, F_OFD_GETLK, &other) == 0 && other.l_type != F_UNLCK;
+        hold.program = answered ? ProgramHolding(other.l_pid) : 0;
+        hold.heldByProgram = hold.program > 0;
+        hold.heldElsewhere = !hold.heldByProgram;
     }
     ::close(fd);
     return hold;
@@ -553,6 +657,32 @@ FileHold HoldFile(const std::string& file)
 void ProjectLock::SetLookPauseForTests(std::chrono::milliseconds pause)
 {
     g_lookPause = pause;
+}
+
+void ProjectLock::SetRemovalPauseForTests(std::chrono::milliseconds pause)
+{
+    g_removalPause = pause;
+}
+
+void ProjectLock::SetFileLocksUnseenForTests(bool unseen)
+{
+    g_locksUnseen = unseen;
+}
+
+ProjectLock::Outcome ProjectLock::FileLockHolderForTests(long long answeredPid, long long* pid)
+{
+    *pid = ProgramHolding(answeredPid);
+    return *pid > 0 ? LOCK_HELD_BY_PROGRAM : LOCK_HELD_ELSEWHERE;
+}
+
+int ProjectLock::WholeReadsForTests()
+{
+    return g_wholeReads;
+}
+
+void ProjectLock::SetCoarseTimesForTests(bool coarse)
+{
+    g_coarseTimes = coarse;
 }
 #endif
 
@@ -651,17 +781,78 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
     return LOCK_BEING_TAKEN;
 }
 
-ProjectLock::Change ProjectLock::Check() const
+ProjectLock::Change ProjectLock::CheckPlace()
 {
+    struct stat folder {};
+    const std::string leadsTo = LockedFile(m_opened);
+    if (leadsTo == m_file && ::stat(FolderOf(m_file).c_str(), &folder) == 0 &&
+        folder.st_dev == m_folderDevice && folder.st_ino == m_folderInode)
+        return UNCHANGED;
+    // Where the held folder is now, as the system names the files this holder has open in it
+    // (the lock file, or else the project file): a folder renamed or moved takes them along.
+    std::string now = FolderOf(PathOfOpen(m_fd));
+    if (now == ".")
+        now = FolderOf(PathOfOpen(m_fileFd));
+    if (now != "." && ::stat(now.c_str(), &folder) == 0 && folder.st_dev == m_folderDevice &&
+        folder.st_ino == m_folderInode) {
+        const std::string place = (now == "/" ? now : now + '/') + NameOf(m_file);
+        if (place != m_file) {
+            // The path leads there by another name (a link put where the folder was renamed
+            // from): the save goes there, as asked.
+            if (leadsTo == place) {
+                Relocate(place);
+                return UNCHANGED;
+            }
+            // Nothing stands where the project was: its folder was renamed or moved.
+            struct stat st {};
+            if (::lstat(m_file.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+                m_movedTo = place;
+                return FOLDER_MOVED;
+            }
+        }
+    }
+    return PATH_MOVED;
+}
+
+void ProjectLock::Relocate(const std::string& file)
+{
+    m_file = file;
+    m_path = LockFileOf(file);
+}
+
+void ProjectLock::MoveTo(const std::string& place)
+{
+    if (!Holds() || place.empty())
+        return;
+    Relocate(place);
+    m_opened = place;
+    m_movedTo.clear();
+}
+
+bool ProjectLock::HoldsOurBytes(const FileSeen& there) const
+{
+    if (m_fileDigest.empty() || there.size != m_fileSeen.size)
+        return false;
+    std::string digest = there.CoarseTimes() ? std::string() : NotedFileDigest(there);
+    if (digest.empty()) {
+        FileSeen read;
+        digest = DigestOf(m_file, &read);
+        if (read.device != there.device || read.inode != there.inode)
+            return false; // replaced again meanwhile
+    }
+    return digest == m_fileDigest;
+}
+
+ProjectLock::Change ProjectLock::Check()
+{
+    m_movedTo.clear();
     if (m_fd < 0)
         return UNCHANGED;
     // The path the project was opened by leads to the held file's place still: in the folder
     // held (not another folder, or a link to one, put in its place), and no link stands there
     // that did not (a save would write through it, to a file that is not the project).
-    struct stat folder {};
-    if (LockedFile(m_opened) != m_file || ::stat(FolderOf(m_file).c_str(), &folder) != 0 ||
-        folder.st_dev != m_folderDevice || folder.st_ino != m_folderInode)
-        return PATH_MOVED;
+    if (const Change placed = CheckPlace(); placed != UNCHANGED)
+        return placed;
     if (!StillAt(m_fd, m_path))
         return LOCK_LOST;
     struct stat st {};
@@ -669,16 +860,34 @@ ProjectLock::Change ProjectLock::Check() const
         return UNCHANGED; // nothing there that a save would replace
     if (S_ISLNK(st.st_mode))
         return PATH_MOVED;
-    if (!m_fileKnown || st.st_dev != m_fileDevice || st.st_ino != m_fileInode)
+    const FileSeen there = SeeAt(m_file);
+    if (!m_fileKnown)
         return FILE_REPLACED;
+    if (there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
+        // Another file renamed into its place: taken as the held file when it holds exactly
+        // the bytes this holder last read or wrote (a sync tool that writes a temporary and
+        // renames it over the file), and locked; unless another copy holds it.
+        if (there.size < 0 || !HoldsOurBytes(there))
+            return FILE_REPLACED;
+        const FileHold hold = HoldFile(m_file);
+        if (hold.heldElsewhere || hold.heldByProgram)
+            return FILE_REPLACED;
+        if (m_fileFd >= 0)
+            ::close(m_fileFd);
+        m_fileFd = hold.fd;
+        Record();
+        return UNCHANGED;
+    }
     // The very file, rewritten in place (a copy of another file into it, a sync tool): a file
     // that holds what this holder last read or wrote (touched, or the same bytes put back) is
-    // unchanged all the same.
-    if (st.st_size != m_fileSize || st.st_mtim.tv_sec != m_fileTime.tv_sec ||
-        st.st_mtim.tv_nsec != m_fileTime.tv_nsec) {
-        struct stat now {};
-        const std::string digest = DigestOf(m_file, &now);
-        if (m_fileDigest.empty() || digest != m_fileDigest)
+    // unchanged all the same. Where the file system keeps whole seconds only, a rewrite
+    // within the second this holder noted the file in leaves its times as they were: its
+    // bytes are compared then.
+    const bool sameSecond =
+        there.CoarseTimes() &&
+        std::chrono::system_clock::to_time_t(m_recordedAt) <= there.changed / 1000000000 + 2;
+    if (!there.SameAs(m_fileSeen) || sameSecond) {
+        if (!HoldsOurBytes(there))
             return FILE_REPLACED;
     }
     return UNCHANGED;
@@ -700,10 +909,10 @@ void ProjectLock::Follow(const std::string& written)
             }
         }
     }
-    struct stat st {};
-    if (::stat(m_file.c_str(), &st) != 0)
+    const FileSeen there = SeeAt(m_file);
+    if (there.size < 0)
         return;
-    if (!m_fileKnown || st.st_dev != m_fileDevice || st.st_ino != m_fileInode) {
+    if (!m_fileKnown || there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
         const FileHold hold = HoldFile(m_file);
         if (m_fileFd >= 0)
             ::close(m_fileFd);
@@ -714,27 +923,27 @@ void ProjectLock::Follow(const std::string& written)
 
 void ProjectLock::Record()
 {
-    struct stat st {};
-    if (::stat(m_file.c_str(), &st) != 0) {
+    FileSeen seen = SeeAt(m_file);
+    m_recordedAt = std::chrono::system_clock::now();
+    if (seen.size < 0) {
         m_fileKnown = false; // a new project's file is not there yet
         m_fileDigest.clear();
+        m_fileSeen = FileSeen{};
         return;
     }
-    const bool read = m_fileKnown && !m_fileDigest.empty() && st.st_dev == m_fileDevice &&
-                      st.st_ino == m_fileInode && st.st_size == m_fileSize &&
-                      st.st_mtim.tv_sec == m_fileTime.tv_sec &&
-                      st.st_mtim.tv_nsec == m_fileTime.tv_nsec;
-    if (!read) {
-        struct stat digested {};
-        m_fileDigest = DigestOf(m_file, &digested);
-        if (!m_fileDigest.empty())
-            st = digested;
+    // The digest of bytes that passed through the program (read at opening, written by a
+    // save) is taken as it was noted; the file is read only when none is known of it now.
+    if (!(m_fileKnown && !m_fileDigest.empty() && seen.SameAs(m_fileSeen))) {
+        m_fileDigest = NotedFileDigest(SeeFileAt(m_file));
+        if (m_fileDigest.empty()) {
+            FileSeen read;
+            m_fileDigest = DigestOf(m_file, &read);
+            if (!m_fileDigest.empty())
+                seen = SeeAt(m_file);
+        }
     }
     m_fileKnown = true;
-    m_fileDevice = st.st_dev;
-    m_fileInode = st.st_ino;
-    m_fileSize = st.st_size;
-    m_fileTime = st.st_mtim;
+    m_fileSeen = seen;
 }
 
 bool ProjectLock::IsOpenedAs(const std::string& projectFile) const
@@ -747,7 +956,7 @@ bool ProjectLock::IsHeldFile(const std::string& file) const
 {
     struct stat st {};
     return Holds() && m_fileKnown && ::stat(file.c_str(), &st) == 0 &&
-           st.st_dev == m_fileDevice && st.st_ino == m_fileInode;
+           st.st_dev == m_fileSeen.device && st.st_ino == m_fileSeen.inode;
 }
 
 void ProjectLock::Release()
@@ -756,8 +965,10 @@ void ProjectLock::Release()
         ::close(m_fileFd);
     m_fileFd = -1;
     m_fileKnown = false;
+    m_fileSeen = FileSeen{};
     m_fileDigest.clear();
     m_opened.clear();
+    m_movedTo.clear();
     if (m_fd < 0)
         return;
     // Only the file this copy made goes: what stands there now may be another's.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileUtil.h"
+
 #include <chrono>
 #include <string>
 #include <ctime>
@@ -77,6 +79,8 @@ public:
         LOCK_LOST,     // the lock file was removed or replaced: another copy may have the project
         PATH_MOVED,    // the project's path no longer leads to the held file's place: a link,
                        // or another folder, was put in its place; a save must not go through it
+        FOLDER_MOVED,  // the folder that holds the project was renamed or moved, and nothing
+                       // stands at the project's path: the file is at MovedTo() now
     };
 
     ProjectLock();
@@ -98,9 +102,18 @@ public:
 
     // Whether the file at the project's path and the lock file are still the ones taken (or
     // the file this holder last wrote there), unchanged since this holder last read or wrote
-    // it (its size and modification time, or else its bytes), and whether the path the
-    // project was opened by still leads there: a save checks this before it writes the file.
-    Change Check() const;
+    // it (its size, modification and change times, or else its bytes), and whether the path
+    // the project was opened by still leads there: a save checks this before it writes the
+    // file. Where the path leads to the held file's folder by another name now (a link put
+    // where the folder was renamed from), the lock follows it; a file put in the project's
+    // place that holds exactly the bytes last read or written (a sync tool's rename) is taken
+    // as the held file, and locked.
+    Change Check();
+    // After Check told FOLDER_MOVED: where the project file is now.
+    const std::string& MovedTo() const { return m_movedTo; }
+    // After Check told FOLDER_MOVED: the project is known by its new place from now on (its
+    // lock file moved with it).
+    void MoveTo(const std::string& place);
     // After this holder wrote `written` anew (a rename put a new file in place): when it is
     // the held file, holds the file now there, and makes the lock file again where it was
     // removed meanwhile.
@@ -120,11 +133,36 @@ public:
     // Test seam: a pause between opening what stands at the lock path and locking it, so that
     // tests of copies racing for one lock reach the moments where their steps interleave.
     static void SetLookPauseForTests(std::chrono::milliseconds pause);
+    // Test seam: a pause between judging a lock stale and looking at it again to remove it, so
+    // that tests reach the moment where another copy removes it first and makes its own.
+    static void SetRemovalPauseForTests(std::chrono::milliseconds pause);
+    // Test seam: this process sees no file lock of any other (the lock file's flock, the
+    // project file's OFD lock) and takes no OFD lock on the project file, as a copy working
+    // through a view of the folder whose locks do not meet those taken directly (FUSE).
+    static void SetFileLocksUnseenForTests(bool unseen);
+    // Test seam: what the answer of F_OFD_GETLK about the lock that keeps the project file
+    // from being locked (its l_pid) tells: LOCK_HELD_BY_PROGRAM with the program's process in
+    // `pid`, or LOCK_HELD_ELSEWHERE.
+    static Outcome FileLockHolderForTests(long long answeredPid, long long* pid);
+    // Test seam: how many times a lock of this process has read a project file whole (for
+    // its digest) so far.
+    static int WholeReadsForTests();
+    // Test seam: this process's file times are taken as whole seconds (a file system that
+    // keeps them so).
+    static void SetCoarseTimesForTests(bool coarse);
 #endif
 
 private:
     // Notes what stands at m_file now as the file held (as read or written by this holder).
     void Record();
+    // Whether the path the project was opened by leads to the held file's place still; where
+    // it leads there by another name, the lock follows (UNCHANGED).
+    Change CheckPlace();
+    // The held file is known by the path `file` from now on (its folder renamed or moved).
+    void Relocate(const std::string& file);
+    // Whether the regular file `there` at m_file holds the bytes this holder last read or
+    // wrote (compared by digest; read only where no digest of it is known).
+    bool HoldsOurBytes(const FileSeen& there) const;
 
     int m_fd = -1;        // the lock file, open and locked
     std::string m_path;   // its path
@@ -134,9 +172,8 @@ private:
     ino_t m_folderInode = 0;
     int m_fileFd = -1;  // the project file, open and locked (-1: none yet, or no file locks)
     bool m_fileKnown = false; // whether a file stood at m_file when taken or last written
-    dev_t m_fileDevice = 0;   // and which
-    ino_t m_fileInode = 0;
-    off_t m_fileSize = 0;     // as this holder last read or wrote it
-    struct timespec m_fileTime {};
+    FileSeen m_fileSeen;      // which, as this holder last read or wrote it
+    std::chrono::system_clock::time_point m_recordedAt; // when that was noted
     std::string m_fileDigest; // of its bytes (empty: not read)
+    std::string m_movedTo;    // where Check found the project after its folder moved
 };

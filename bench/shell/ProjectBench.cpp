@@ -18,6 +18,8 @@
 #include "PlcDetailsList.h"
 #include "PluginRegistry.h"
 #include "PlcTagServices.h"
+#include "ProjectLock.h"
+#include "Ledger.h"
 #include "QtBenchMain.h"
 #include "MessageSheet.h"
 #include "SplashWindow.h"
@@ -33,6 +35,8 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -320,6 +324,98 @@ void BM_CountProjectTagUses(benchmark::State& state) {
     }
 }
 
+// Whether a bench of the lock runs as a project is opened and saved (1: the project's bytes
+// passed through the program just before), or with bytes that did not (0: the file dated
+// anew, so the lock reads and digests it whole, as every opening and save did before the
+// lock took the digest of the bytes passing through).
+bool BytesPassed(const benchmark::State& state) {
+    return state.range(0) != 0;
+}
+
+void DateAnew(const std::string& file) {
+    ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
+}
+
+// The packed project the lock benches hold: the full-size project, its PLC attributes file
+// grown so that the packed file has `megabytes` MB (0: as it is). The lock's work grows with
+// the file's size alone.
+bool MakeLockBenchProject(const Setup& s, int megabytes, const std::string& lcm,
+                          const std::string& work) {
+    if (!s.ok || !WriteFileAtomic(lcm, s.files.back()) ||
+        !Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work))
+        return false;
+    const size_t packed = s.files.back().size();
+    const size_t wanted = size_t(megabytes) * 1000000;
+    if (wanted <= packed)
+        return true;
+    const std::string attributes = fs::path(work).replace_extension(".atr").string();
+    std::string bytes;
+    ReadWholeFile(attributes, bytes);
+    bytes.resize(bytes.size() + (wanted - packed), '\x5A');
+    return WriteFileAtomic(attributes, bytes) && Ledger::CreateSingleFormatFile(work, lcm) &&
+           Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work);
+}
+
+// The lock's part of opening the full-size packed project: the lock taken right after the
+// project's file was unpacked (as the start dialog does before the project is locked).
+void BM_LockAtOpen(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const std::string lcm = s.root + "lock-bench.lcm";
+    const std::string work = s.root + "tmp/lock-bench.lcm";
+    if (!MakeLockBenchProject(s, int(state.range(1)), lcm, work)) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work);
+        if (!BytesPassed(state))
+            DateAnew(lcm);
+        state.ResumeTiming();
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        benchmark::DoNotOptimize(lock.Take(lcm, &holder));
+        state.PauseTiming();
+        lock.Release();
+        state.ResumeTiming();
+    }
+    state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
+}
+
+// The lock's part of each save of the full-size packed project: the check before the file is
+// written, and the lock following the file the save put in place.
+void BM_LockPerSave(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const std::string lcm = s.root + "lock-bench.lcm";
+    const std::string work = s.root + "tmp/lock-bench.lcm";
+    if (!MakeLockBenchProject(s, int(state.range(1)), lcm, work)) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    ProjectLock lock;
+    ProjectLock::Holder holder;
+    if (lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN) {
+        state.SkipWithError("the project could not be locked");
+        return;
+    }
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A save with a change: the options file differs each time, so the packed file does.
+        WriteFileAtomic(fs::path(work).replace_extension(".mpo").string(),
+                        "QXTOPT" + std::to_string(++round));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(lock.Check());
+        state.PauseTiming();
+        Ledger::CreateSingleFormatFile(work, lcm);
+        if (!BytesPassed(state))
+            DateAnew(lcm);
+        state.ResumeTiming();
+        lock.Follow(lcm);
+    }
+    state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
+}
+
 void BM_RawWriteSameBytes(benchmark::State& state) {
     Setup& s = TheSetup();
     for (auto _ : state)
@@ -361,6 +457,10 @@ BENCHMARK(BM_SaveProjectFromMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
+// Arguments: whether the bytes passed through (BytesPassed), the packed file's size in MB (0:
+// the full-size project as it is).
+BENCHMARK(BM_LockAtOpen)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LockPerSave)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);

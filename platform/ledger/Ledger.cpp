@@ -129,7 +129,11 @@ struct Entry {
     uint64_t offset;
     uint32_t size;
     uint32_t crc;
+    std::string head; // the entry's 12 head bytes, as they stand in the file
 };
+
+// How much of an entry is held at a time, when it is checked and when it is copied out.
+constexpr size_t kPiece = size_t(1) << 20;
 
 // Reads the `size` bytes at `offset` of the open file; false when they cannot all be read
 // (errno set; 0 when the file ends before them).
@@ -158,10 +162,10 @@ enum class PackCheck { Whole, Damaged, Unreadable };
 // and the heads of its entries alone: the magic, the version, the reserved fields, the count,
 // each entry's role, and sizes that end the last entry exactly at the file's end. No entry's
 // bytes are read, so a file that is no single file, however large, costs a few reads.
-PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries)
+PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries, std::string& head)
 {
     entries.clear();
-    std::string head(kHeaderSize, '\0');
+    head.assign(kHeaderSize, '\0');
     if (fileSize < kHeaderSize)
         return PackCheck::Damaged;
     if (!ReadAt(fd, 0, head.data(), kHeaderSize))
@@ -189,23 +193,25 @@ PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries)
         at += kEntryHeaderSize;
         if (fileSize - at < size)
             return PackCheck::Damaged;
-        entries.push_back({role, at, size, GetLe(entryHead, 8, 4)});
+        entries.push_back({role, at, size, GetLe(entryHead, 8, 4), entryHead});
         at += size;
     }
     return at == fileSize && seen[kRoleAttributes] ? PackCheck::Whole : PackCheck::Damaged;
 }
 
-// Whether the bytes of `entry` have their CRC-32, read a piece at a time.
-PackCheck CheckEntry(int fd, const Entry& entry)
+// Whether the bytes of `entry` have their CRC-32, read a piece at a time; its head and bytes go
+// into `digest` as they pass.
+PackCheck CheckEntry(int fd, const Entry& entry, ByteDigest& digest)
 {
-    constexpr size_t kPiece = 1 << 16;
-    std::string piece(kPiece, '\0');
+    std::string piece(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)), '\0');
     uLong crc = crc32(0L, Z_NULL, 0);
+    digest.Add(entry.head);
     for (uint64_t done = 0; done < entry.size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
         if (!ReadAt(fd, entry.offset + done, piece.data(), n))
             return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
         crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n));
+        digest.Add(std::string_view(piece.data(), n));
         done += n;
     }
     return static_cast<uint32_t>(crc) == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
@@ -292,10 +298,16 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         ReportError("Unable to read the project file", singleFilePath, errno);
         return false;
     }
+    // The bytes pass through here whole: their digest is noted for the file, unchanged
+    // meanwhile, so that the project's lock need not read them again.
+    const FileSeen seen = SeeFile(file.fd);
     std::vector<Entry> entries;
-    PackCheck check = ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries);
+    std::string head;
+    ByteDigest digest;
+    PackCheck check = ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries, head);
+    digest.Add(head);
     for (size_t i = 0; check == PackCheck::Whole && i < entries.size(); ++i)
-        check = CheckEntry(file.fd, entries[i]);
+        check = CheckEntry(file.fd, entries[i], digest);
     if (check != PackCheck::Whole) {
         if (check == PackCheck::Unreadable)
             ReportError("Unable to read the project file", singleFilePath, errno);
@@ -303,41 +315,53 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
             ReportDamaged(singleFilePath);
         return false;
     }
+    if (SeeFile(file.fd).SameAs(seen))
+        NoteFileDigest(seen, digest.Result());
 
     // Every file goes to a temporary name first; only when all of them are written do they
-    // replace the project's files, so a failure (a full disk) leaves the old files whole. One
-    // entry is held at a time, no more than the size it declares.
+    // replace the project's files, so a failure (a full disk) leaves the old files whole. Each
+    // entry is copied a piece at a time, whatever its size, and its bytes are checked again as
+    // they pass (the file may have changed meanwhile).
     std::vector<std::pair<std::string, std::string>> staged;  // temporary, final name
     auto dropStaged = [&staged] {
         for (const auto& s : staged)
             ::unlink(s.first.c_str());
     };
+    std::string piece;
     for (const Entry& entry : entries) {
         const std::string path = WithExtension(projectPath, entry.role->extension);
-        std::string bytes;
-        try {
-            bytes.resize(entry.size);
-        } catch (const std::bad_alloc&) {
-            dropStaged();
-            ReportError("Unable to read the project file", singleFilePath, ENOMEM);
-            return false;
-        }
-        // Read again, the bytes are checked again: the file may have changed meanwhile.
-        const bool read = ReadAt(file.fd, entry.offset, bytes.data(), bytes.size());
-        if (!read || Crc32(bytes) != entry.crc) {
-            const int error = read ? 0 : errno;
-            dropStaged();
-            if (error != 0)
-                ReportError("Unable to read the project file", singleFilePath, error);
-            else
-                ReportDamaged(singleFilePath);
-            return false;
-        }
-        const std::string temp = WriteFileBeside(path, bytes);
+        piece.resize(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)));
+        uLong crc = crc32(0L, Z_NULL, 0);
+        uint64_t done = 0;
+        bool damaged = false;
+        int readError = 0;
+        const std::string temp = WriteFileBesideInPieces(path, [&](std::string_view& next) {
+            if (done == entry.size) {
+                damaged = static_cast<uint32_t>(crc) != entry.crc;
+                next = {};
+                errno = 0;
+                return !damaged;
+            }
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
+            if (!ReadAt(file.fd, entry.offset + done, piece.data(), n)) {
+                readError = errno;
+                damaged = errno == 0; // the file ends before the entry does
+                return false;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n));
+            done += n;
+            next = std::string_view(piece.data(), n);
+            return true;
+        });
         if (temp.empty()) {
             const int error = errno;
             dropStaged();
-            ReportError("Unable to write the project file", path, error);
+            if (readError != 0)
+                ReportError("Unable to read the project file", singleFilePath, readError);
+            else if (damaged)
+                ReportDamaged(singleFilePath);
+            else
+                ReportError("Unable to write the project file", path, error);
             return false;
         }
         staged.emplace_back(temp, path);

@@ -124,6 +124,101 @@ mode_t CurrentUmask()
 
 } // namespace
 
+struct ByteDigest::Hash {
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+};
+
+ByteDigest::ByteDigest() : m_hash(std::make_unique<Hash>()) {}
+ByteDigest::~ByteDigest() = default;
+
+void ByteDigest::Add(std::string_view bytes)
+{
+    m_hash->hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string ByteDigest::Result() const
+{
+    return m_hash->hash.result().toStdString();
+}
+
+std::string DigestOfBytes(std::string_view bytes)
+{
+    ByteDigest digest;
+    digest.Add(bytes);
+    return digest.Result();
+}
+
+namespace {
+
+FileSeen SeenOf(const struct stat& st)
+{
+    FileSeen seen;
+    if (!S_ISREG(st.st_mode))
+        return seen;
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    seen.size = st.st_size;
+    seen.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    seen.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return seen;
+}
+
+// The files whose digests are known, the latest last.
+std::mutex g_notedLock;
+std::vector<std::pair<FileSeen, std::string>> g_noted;
+constexpr size_t kNotedFiles = 8;
+
+// Notes the digest of the file a save just put at `path` (a link not followed: the save
+// target).
+void NoteWritten(const std::string& path, const std::string& digest)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        NoteFileDigest(SeenOf(st), digest);
+}
+
+} // namespace
+
+FileSeen SeeFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? SeenOf(st) : FileSeen{};
+}
+
+FileSeen SeeFileAt(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? SeenOf(st) : FileSeen{};
+}
+
+void NoteFileDigest(const FileSeen& seen, const std::string& digest)
+{
+    if (seen.size < 0 || digest.empty())
+        return;
+    std::lock_guard<std::mutex> lock(g_notedLock);
+    // One entry per file: what was noted of it before is no longer what it holds.
+    g_noted.erase(std::remove_if(g_noted.begin(), g_noted.end(),
+                                 [&](const auto& noted) {
+                                     return noted.first.device == seen.device &&
+                                            noted.first.inode == seen.inode;
+                                 }),
+                  g_noted.end());
+    if (g_noted.size() >= kNotedFiles)
+        g_noted.erase(g_noted.begin());
+    g_noted.emplace_back(seen, digest);
+}
+
+std::string NotedFileDigest(const FileSeen& seen)
+{
+    if (seen.size < 0)
+        return {};
+    std::lock_guard<std::mutex> lock(g_notedLock);
+    for (const auto& noted : g_noted)
+        if (noted.first.SameAs(seen))
+            return noted.second;
+    return {};
+}
+
 std::string NameWithin(const std::string& name, size_t bytes)
 {
     if (name.size() <= bytes)
@@ -236,6 +331,17 @@ bool PutInPlace(const std::string& temp, const std::string& path)
 
 std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
 {
+    bool given = false;
+    return WriteFileBesideInPieces(asked, [&](std::string_view& piece) {
+        piece = given ? std::string_view() : bytes;
+        given = true;
+        return true;
+    });
+}
+
+std::string WriteFileBesideInPieces(const std::string& asked,
+                                    const std::function<bool(std::string_view& piece)>& next)
+{
     if (asked.empty()) {
         errno = EINVAL;
         return {};
@@ -255,9 +361,18 @@ std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
     if (fd < 0)
         return {};
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    bool ok = !InjectedFault(path) && ::fchmod(fd, mode) == 0 &&
-              WriteAll(fd, bytes.data(), bytes.size(), path) && !InjectedFault(path) &&
-              ::fsync(fd) == 0;
+    bool ok = !InjectedFault(path) && ::fchmod(fd, mode) == 0;
+    for (std::string_view piece; ok;) {
+        errno = 0;
+        if (!next(piece)) {
+            ok = false;
+            break;
+        }
+        if (piece.empty())
+            break;
+        ok = WriteAll(fd, piece.data(), piece.size(), path);
+    }
+    ok = ok && !InjectedFault(path) && ::fsync(fd) == 0;
     int saved = errno;
     // The descriptor is closed whatever happened; a failed close fails the write.
     const bool closeFault = InjectedFault(path);
@@ -298,15 +413,28 @@ bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes)
 {
     const std::string path = asked.empty() ? asked : SaveTarget(asked);
     struct stat old {};
-    // Only a file that WriteFileAtomic would replace, of the very size, is read to compare.
+    // Only a file that WriteFileAtomic would replace, of the very size, is compared; one whose
+    // bytes passed through the program unchanged since is compared by its digest, unread.
+    const std::string digest = DigestOfBytes(bytes);
     if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         static_cast<uint64_t>(old.st_size) == bytes.size() &&
         (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0) {
-        std::string now;
-        if (ReadWholeFile(path, now) && now == bytes)
+        const FileSeen seen = SeenOf(old);
+        const std::string noted = seen.CoarseTimes() ? std::string() : NotedFileDigest(seen);
+        if (!noted.empty() && noted != digest)
+            return WriteFileAtomic(asked, bytes) && (NoteWritten(path, digest), true);
+        if (!noted.empty())
             return true;
+        std::string now;
+        if (ReadWholeFile(path, now) && now == bytes) {
+            NoteFileDigest(seen, digest);
+            return true;
+        }
     }
-    return WriteFileAtomic(asked, bytes);
+    if (!WriteFileAtomic(asked, bytes))
+        return false;
+    NoteWritten(path, digest);
+    return true;
 }
 
 bool WriteFileAtomicUnlessSame(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +120,9 @@ TEST_F(LedgerTest, DamagedPackWritesNothing)
         {"unknown version", patched(8, 2)},
         {"no entries", patched(12, 0)},
         {"more entries than roles", patched(12, 9)},
+        {"reserved header bytes not 0 (first)", patched(14, 1)},
+        {"reserved header bytes not 0 (second)", patched(15, char(0x80))},
+        {"reserved entry bytes not 0", patched(16 + 2, 1)},
         {"unknown role", patched(16, 7)},
         {"duplicate role", patched(16 + 12 + 12, char(0xFF))},  // second entry as attributes
         {"size past the end", patched(16 + 7, 0x40)},
@@ -283,4 +289,70 @@ TEST_F(LedgerTest, RemoveDeletesTheProjectFilesOnly)
     WriteBytes(m_packs + "Plant.mtd", "stray");
     Ledger::RemoveSingleFileFornmatTempFiles(m_packs + "Plant.lcm");
     EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
+}
+
+// The peak of this process's resident memory (VmHWM) since it was last set back to the memory
+// in use (/proc/self/clear_refs), in bytes; -1 where the system does not tell.
+long long PeakResident()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kib = -1;
+    while (status >> key) {
+        if (key == "VmHWM:") {
+            status >> kib;
+            return kib * 1024;
+        }
+        status.ignore(1 << 10, '\n');
+    }
+    return -1;
+}
+
+bool SetPeakResidentBack()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    return bool(clear.flush());
+}
+
+// A valid entry far larger than a piece (128 MiB) is copied to its file a piece at a time,
+// its CRC-32 checked as it goes: it is unpacked byte for byte, and the memory the unpacking
+// takes stays far below the entry's size.
+TEST_F(LedgerTest, ABigEntryIsUnpackedWithinTheMemoryOfAPiece)
+{
+    constexpr uint32_t kBig = 128u << 20;
+    MakeProject(0x00);
+    std::string pack;
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    pack = ReadBytes(m_packs + "Plant.lcm");
+    // The attributes entry grows to 128 MiB: its bytes stay, zeros follow (a sparse file), and
+    // its size and CRC-32 say so.
+    const std::string attributes = pack.substr(16 + 12);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(attributes.data()),
+                      static_cast<uInt>(attributes.size()));
+    const std::string zeros(1 << 20, '\0');
+    for (uint64_t done = attributes.size(); done < kBig;) {
+        const uInt n = static_cast<uInt>(std::min<uint64_t>(zeros.size(), kBig - done));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), n);
+        done += n;
+    }
+    for (int i = 0; i < 4; ++i) {
+        pack[16 + 4 + i] = static_cast<char>((kBig >> (8 * i)) & 0xFF);
+        pack[16 + 8 + i] = static_cast<char>((uint32_t(crc) >> (8 * i)) & 0xFF);
+    }
+    WriteBytes(m_packs + "Big.lcm", pack);
+    std::filesystem::resize_file(m_packs + "Big.lcm", 16 + 12 + uint64_t(kBig));
+    ASSERT_TRUE(SetPeakResidentBack());
+    const long long inUse = PeakResident();
+    ASSERT_GT(inUse, 0);
+    ScriptedPrompter prompter;
+    ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Big.lcm",
+                                                                m_work + "W.lcm"));
+    EXPECT_LT(PeakResident() - inUse, 32ll << 20) << "memory taken by the unpacking";
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_EQ(std::filesystem::file_size(m_work + "W.lcm"), kBig);
+    std::ifstream unpacked(m_work + "W.lcm", std::ios::binary);
+    std::string head(attributes.size(), '\0');
+    unpacked.read(head.data(), static_cast<std::streamsize>(head.size()));
+    EXPECT_EQ(head, attributes);
 }

@@ -1,1 +1,2 @@
-lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets ledger PkgConfig::LIBZIP)
+lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets ledger PkgConfig::LIBZIP
+    ZLIB::ZLIB)

@@ -114,8 +114,37 @@ TEST_F(ProjectFileChangesTest, TheCheckBeforeASaveTellsEachChange) {
          [&] { WriteText(lcm, "another program's file"); }, ProjectLock::FILE_REPLACED},
         {"another file renamed over it", true,
          [&] {
+             WriteText(shared + "incoming", "another program's bytes");
+             fs::rename(shared + "incoming", lcm);
+         },
+         ProjectLock::FILE_REPLACED},
+        {"its very bytes renamed over it (a sync tool)", true,
+         [&] {
              WriteText(shared + "incoming", original);
              fs::rename(shared + "incoming", lcm);
+         },
+         ProjectLock::UNCHANGED},
+        {"a dangling link put in its place", true,
+         [&] {
+             fs::rename(lcm, m_root + "moved.lcm");
+             fs::create_symlink(shared + "nowhere.lcm", lcm);
+         },
+         ProjectLock::PATH_MOVED},
+        {"its folder renamed", true, [&] { fs::rename(shared, m_root + "shared2"); },
+         ProjectLock::FOLDER_MOVED},
+        {"its folder renamed, and a link to it put at its old name", true,
+         [&] {
+             fs::rename(shared, m_root + "shared2");
+             fs::create_directory_symlink(m_root + "shared2", m_root + "shared");
+         },
+         ProjectLock::UNCHANGED},
+        {"rewritten in place with other bytes of its size, its times put back", true,
+         [&] {
+             struct stat before {};
+             ASSERT_EQ(::stat(lcm.c_str(), &before), 0);
+             RewriteInPlace(lcm, "PROJECT BYTES");
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, lcm.c_str(), times, 0), 0);
          },
          ProjectLock::FILE_REPLACED},
         {"rewritten in place with other bytes of its size", true,
@@ -170,8 +199,8 @@ TEST_F(ProjectFileChangesTest, TheCheckBeforeASaveTellsEachChange) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        for (const char* left : {"shared", "shared.old", "other", "archive", "notes.txt",
-                                 "moved.lcm"})
+        for (const char* left : {"shared", "shared.old", "shared2", "other", "archive",
+                                 "notes.txt", "moved.lcm"})
             fs::remove_all(m_root + left);
         fs::create_directory(shared);
         if (row.fileAtTake)
@@ -220,6 +249,12 @@ TEST_F(ProjectFileChangesTest, ASaveNeverWritesThroughWhatWasPutInTheProjectsPla
              fs::create_symlink(m_root + "moved.lcm", lcm);
          },
          m_root + "moved.lcm"},
+        {"a dangling link",
+         [&] {
+             fs::rename(lcm, m_root + "moved.lcm");
+             fs::create_symlink(m_root + "nowhere.lcm", lcm);
+         },
+         m_root + "nowhere.lcm"},
         {"a link to another folder in place of its folder",
          [&] {
              fs::rename(shared, m_root + "shared.old");
@@ -233,7 +268,7 @@ TEST_F(ProjectFileChangesTest, ASaveNeverWritesThroughWhatWasPutInTheProjectsPla
             SCOPED_TRACE(std::string(row.what) + ", answered " + std::to_string(answer));
             copyB.reset();
             for (const char* left : {"shared", "shared.old", "otherFolder", "moved.lcm",
-                                     "Elsewhere.lcm", "X.lcm", "X.lcm.lock"})
+                                     "Elsewhere.lcm", "X.lcm", "X.lcm.lock", "nowhere.lcm"})
                 fs::remove_all(m_root + left);
             fs::create_directories(shared);
             fs::create_directories(m_root + "otherFolder");
@@ -255,6 +290,7 @@ TEST_F(ProjectFileChangesTest, ASaveNeverWritesThroughWhatWasPutInTheProjectsPla
             ASSERT_FALSE(prompts.Texts().empty());
             EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_PATH_MOVED_ASK, lcm));
             EXPECT_EQ(FileText(row.untouched), before) << "written through what was put there";
+            EXPECT_EQ(fs::exists(row.untouched), !before.empty());
             EXPECT_EQ(fs::exists(elsewhere), answer == IDYES) << "the copy under another name";
             EXPECT_EQ(theApp.IsProjectReadOnly(), answer == IDYES);
             EXPECT_TRUE(theApp.Project().Changes().Any() || answer == IDYES);
@@ -272,8 +308,8 @@ TEST_F(ProjectFileChangesTest, ASaveNeverWritesThroughWhatWasPutInTheProjectsPla
 }
 
 // The project file rewritten in place while open (a backup copied into it): the save asks as
-// for a replaced file, and No keeps what was put back. The project's own bytes put back, a
-// touch, and the holder's own saves ask nothing.
+// for a replaced file, and No keeps what was put back. The project's own bytes put back (in
+// place, or by a rename), a touch, and the holder's own saves ask nothing.
 TEST_F(ProjectFileChangesTest, AFileRewrittenInPlaceIsNotSavedOverWithoutAsking) {
     const std::string lcm = MakeProject(m_root + "P.lcm");
     const std::string backup = m_root + "Backup.lcm";
@@ -296,6 +332,12 @@ TEST_F(ProjectFileChangesTest, AFileRewrittenInPlaceIsNotSavedOverWithoutAsking)
         {"a backup copied into it", [&] { RewriteInPlace(lcm, FileText(backup)); }, true},
         {"its own bytes copied back into it", [&] { RewriteInPlace(lcm, FileText(lcm)); }, false},
         {"touched", [&] { SetTime(lcm, 3000000); }, false},
+        {"its own bytes put back by a rename (a sync tool)",
+         [&] {
+             WriteText(m_root + ".sync.tmp", FileText(lcm));
+             fs::rename(m_root + ".sync.tmp", lcm);
+         },
+         false},
         {"nothing (saved twice)", [] {}, false},
     };
     for (const auto& row : rows) {

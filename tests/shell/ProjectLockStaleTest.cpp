@@ -108,6 +108,14 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         {"this process's own id (reused after a restart)",
          [&] { WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\n" + Host() + "\n"); },
          ProjectLock::LOCK_TAKEN_OVER},
+        // The program's file name, as the program writes it: the name agrees with the process
+        // of that id, so only its being this very process tells the lock stale.
+        {"this process's own id, naming the program as it names itself",
+         [&] {
+             WriteText(lockFile, std::to_string(getpid()) + "\n" +
+                                     fs::path(app).filename().string() + "\n" + Host() + "\n");
+         },
+         ProjectLock::LOCK_TAKEN_OVER},
     };
     // What a copy that ended left is older than a moment.
     const auto leave = [&](const auto& row) {

@@ -6,6 +6,7 @@
 #include "ToolboxCombo.h"
 
 #include <QComboBox>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -170,3 +171,37 @@ TEST(ToolboxCombo, FillsSelectsAndReadsBack)
 }
 
 } // namespace
+
+// A name longer than its room is cut before a character, never within one, whatever the width
+// of its characters and wherever the cut falls: what is left is valid UTF-8, within the room,
+// the start of the name and "~" with eight hex digits. A name within its room stays as it is.
+TEST(NameWithin, CutsLongNamesBetweenCharactersOnly)
+{
+    const struct {
+        const char* what;
+        std::string character; // the name is made of it, 300 bytes and more
+    } rows[] = {
+        {"one byte", "a"}, {"two bytes", "\xC3\xA9"}, {"three bytes", "\xE6\xBC\xA2"},
+        {"four bytes", "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& row : rows) {
+        std::string name;
+        while (name.size() < 300)
+            name += row.character;
+        for (size_t room = 200; room <= 246; ++room) {
+            SCOPED_TRACE(std::string(row.what) + ", room " + std::to_string(room));
+            const std::string cut = NameWithin(name, room);
+            ASSERT_LE(cut.size(), room);
+            QStringDecoder utf8(QStringDecoder::Utf8);
+            const QString decoded = utf8.decode(QByteArrayView(cut.data(), qsizetype(cut.size())));
+            EXPECT_FALSE(utf8.hasError() || decoded.isEmpty()) << "not valid UTF-8";
+            const size_t mark = cut.rfind('~');
+            ASSERT_NE(mark, std::string::npos);
+            EXPECT_EQ(cut.size() - mark, 9u);
+            EXPECT_EQ(name.compare(0, mark, cut, 0, mark), 0);
+            EXPECT_EQ(mark % row.character.size(), 0u) << "cut within a character";
+            EXPECT_GT(mark + row.character.size() + 9, room) << "cut shorter than it need be";
+        }
+        EXPECT_EQ(NameWithin(name, name.size()), name);
+    }
+}

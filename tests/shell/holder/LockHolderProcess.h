@@ -39,6 +39,14 @@ public:
         m_process.write("save\n");
         return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == "saved";
     }
+    // The project form: what the check before a save tells now, as "checked N" (N the change)
+    // with the project's place after a moved folder.
+    std::string Check() {
+        m_process.write("check\n");
+        if (!m_process.waitForReadyRead(10000))
+            return {};
+        return m_process.readLine().trimmed().toStdString();
+    }
     // Lets go of the lock and ends.
     void Release() { End("release\n"); }
     // Ends without letting go: the lock of a process that is gone stays beside the project.

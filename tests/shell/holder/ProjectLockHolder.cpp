@@ -6,7 +6,8 @@
 //                                          (the lock file and the lock on the file itself)
 // It prints "locked" when it holds the lock (or "busy N", N the outcome, when it cannot), then
 // reads lines on its standard input: "save" (project form) writes the project file anew as a
-// save does and prints "saved"; "vanish" ends the process without letting go of the lock (the
+// save does and prints "saved"; "check" (project form) prints what the check before a save
+// tells ("checked N", N the change, and for a moved folder the project's place now); "vanish" ends the process without letting go of the lock (the
 // lock of a process that is gone); anything else, or the end of the input, lets go and ends.
 #include "FileUtil.h"
 #include "ProjectLock.h"
@@ -29,6 +30,12 @@ bool Serve(ProjectLock* lock, const std::string& file)
     while (std::getline(std::cin, line)) {
         if (line == "vanish")
             return true;
+        if (line == "check" && lock) {
+            const ProjectLock::Change change = lock->Check();
+            std::printf("checked %d %s\n", int(change), lock->MovedTo().c_str());
+            std::fflush(stdout);
+            continue;
+        }
         if (line != "save" || !lock)
             return false;
         const bool saved = WriteFileAtomic(file, "saved by " + std::to_string(::getpid()));
