@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -554,20 +556,57 @@ struct FileHold {
 // The byte the lock on the project file locks: far beyond the end of any project.
 constexpr off_t kFileLockByte = off_t(1) << 62;
 
-// Whether another open file description than the one just locked holds the lock on the
-// project file of identity `st`, as /proc/locks lists OFD locks: a file system that keeps a
-// lock per name (FUSE: a hard link gets a node of its own) lets each name's lock be taken, but
-// lists them all under the one device and inode.
-bool LockedTwice(const struct stat& st)
+// One reading of /proc/locks as far as the lock byte of the project file of identity `st`
+// goes. The system lists its locks a piece at a time, each piece in one go: a read takes what
+// is left of the last piece and one new piece of up to a page, or where it asks for less, a
+// piece that ends with the first line to reach what it asks for. Between pieces the system
+// walks its list again from the start to where the last piece ended. The reading starts with
+// a read of `firstRead` bytes (0: reads of more than a page throughout), so that its pieces
+// end elsewhere than those of a reading in whole pages.
+struct LockListing {
+    int onFile = 0;           // OFD locks listed on the byte (two at most: no more are needed)
+    bool inOnePiece = false;  // two of them listed within one piece
+};
+
+LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 {
-    FILE* locks = std::fopen("/proc/locks", "re");
-    if (!locks)
-        return false;
-    int found = 0;
-    char line[256];
-    while (found < 2 && std::fgets(line, sizeof line, locks)) {
+    LockListing listing;
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return listing;
+    std::string list;
+    std::vector<size_t> pieceEnds;
+    std::vector<char> buffer(size_t(1) << 16); // more than a page
+    for (;;) {
+        const size_t ask = pieceEnds.empty() && firstRead > 0 ? firstRead : buffer.size();
+        const ssize_t n = ::read(fd, buffer.data(), ask);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        list.append(buffer.data(), size_t(n));
+        pieceEnds.push_back(list.size());
+    }
+    ::close(fd);
+    if (!pieceEnds.empty()) {
+        // The first piece ends with the line its read cut, or just before.
+        const size_t lineEnd = list.find('\n', pieceEnds.front() - 1);
+        pieceEnds.front() = lineEnd == std::string::npos ? list.size() : lineEnd + 1;
+    }
+    size_t at = 0;
+    size_t piece = 0;
+    size_t firstPiece = 0;
+    while (listing.onFile < 2 && at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos)
+            end = list.size();
+        while (piece + 1 < pieceEnds.size() && at >= pieceEnds[piece])
+            ++piece;
         // "3: OFDLCK  ADVISORY  WRITE -1 00:2d:5678 4611686018427387904 4611686018427387904"
         // (a waiter's line has "->" first)
+        char line[256] = {};
+        list.copy(line, std::min(end - at, sizeof line - 1), at);
+        at = end + 1;
         char kind[16] = {};
         unsigned devMajor = 0, devMinor = 0;
         unsigned long long node = 0;
@@ -576,11 +615,41 @@ bool LockedTwice(const struct stat& st)
             std::sscanf(line, "%*s %15s %*s %*s %*s %x:%x:%llu %lld", kind, &devMajor, &devMinor,
                         &node, &start) == 5 &&
             std::strcmp(kind, "OFDLCK") == 0 && devMajor == major(st.st_dev) &&
-            devMinor == minor(st.st_dev) && node == st.st_ino && start == kFileLockByte)
-            ++found;
+            devMinor == minor(st.st_dev) && node == st.st_ino && start == kFileLockByte) {
+            if (++listing.onFile == 1)
+                firstPiece = piece;
+            else
+                listing.inOnePiece = piece == firstPiece;
+        }
     }
-    std::fclose(locks);
-    return found >= 2;
+    return listing;
+}
+
+// Whether another open file description than the one just locked holds the lock on the
+// project file of identity `st`, as /proc/locks lists OFD locks: a file system that keeps a
+// lock per name (FUSE: a hard link gets a node of its own) lets each name's lock be taken, but
+// lists them all under the one device and inode.
+// A lock that any process takes or lets go between two pieces of a reading shifts the list,
+// and the lock at the end of one piece is listed again at the start of the next: where other
+// programs' locks come and go, a reading that lists this copy's one lock twice is common. Two
+// locks are believed only where one piece lists both, in a reading in whole pages or in one
+// whose pieces end half a page further on. (Two locks that stand more than a page apart in a
+// list of many pages are not seen: the program then holds the project as the lone holder, as
+// it does where the file system lists no locks at all.)
+bool LockedTwice(const struct stat& st)
+{
+    constexpr size_t kHalfPage = 2048;
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        for (const size_t firstRead : {size_t(0), kHalfPage}) {
+            const LockListing listing = ListLocksOn(st, firstRead);
+            if (listing.onFile < 2)
+                return false;
+            if (listing.inOnePiece)
+                return true;
+        }
+    }
+    return false;
 }
 
 // The process of another program that a lock on the project file, as F_OFD_GETLK tells it

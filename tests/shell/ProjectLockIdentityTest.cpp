@@ -11,7 +11,11 @@
 #include "ShellStrings.h"
 #include "StringTable.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <set>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -117,6 +121,47 @@ TEST_F(ProjectLockIdentityTest, CopiesStartedTogetherUnderDifferentNamesLeaveOne
             },
             round % 2 == 0);
     }
+}
+
+// The system lists its file locks a page at a time, and a lock taken or let go between two
+// pages of a reading shifts the rest of the list: one lock may be listed twice. A lone copy of
+// the program takes and lets go of its project while other programs take and let go of many
+// file locks: it holds the project every time, never told that another copy holds it.
+TEST_F(ProjectLockIdentityTest, ALoneCopyHoldsItsProjectWhileOtherLocksComeAndGo) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    std::vector<int> files;
+    for (int i = 0; i < 400; ++i) {
+        const std::string name = m_root + "other" + std::to_string(i);
+        WriteText(name, "");
+        files.push_back(::open(name.c_str(), O_RDWR | O_CLOEXEC));
+        ASSERT_GE(files.back(), 0);
+    }
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(::flock(files[size_t(i)], LOCK_EX), 0); // a list of many pages
+    std::atomic<bool> done{false};
+    std::vector<std::thread> churn;
+    for (int t = 0; t < 8; ++t)
+        churn.emplace_back([&, t] {
+            for (size_t i = 0; !done; i = (i + 1) % 25) {
+                const int fd = files[200 + size_t(t) * 25 + i];
+                ::flock(fd, LOCK_EX);
+                ::flock(fd, LOCK_UN);
+            }
+        });
+    int refused = 0;
+    for (int round = 0; round < 600; ++round) {
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        if (lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN)
+            ++refused;
+        lock.Release();
+    }
+    done = true;
+    for (std::thread& thread : churn)
+        thread.join();
+    for (int fd : files)
+        ::close(fd);
+    EXPECT_EQ(refused, 0) << "of 600 rounds";
 }
 
 // A save puts a new file in the project's place: the holder holds that one from then on, so a
