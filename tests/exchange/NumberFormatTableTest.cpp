@@ -685,6 +685,7 @@ const Case kCases[] = {
     {"FractionOfAWholeNumber", "# ?/?", 3, false, nullptr},
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
+    {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
     // The "Special" codes: literals among the digits of the whole part.
     {"ZipPlusFour", "00000-0000", 980526399, false, "98052-6399"},
     {"SocialSecurity", "000-00-0000", 123456789, false, "123-45-6789"},
