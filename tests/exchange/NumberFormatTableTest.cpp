@@ -561,6 +561,10 @@ TEST(NumberFormatTableTest, CodesAndBuiltInIdsAreHeldApart) {
     EXPECT_NE(reason.find("B4"), std::string::npos) << reason;
     EXPECT_NE(reason.find("\"General\""), std::string::npos) << reason;
     EXPECT_NE(reason.find("show as different texts"), std::string::npos) << reason;
+    // A cell read without a table of formats is in General as well.
+    cell.formats = nullptr;
+    EXPECT_FALSE(TakeSheetCell(cell, 4, 2, &text, &reason, true));
+    EXPECT_NE(reason.find("in the number format \"General\""), std::string::npos) << reason;
 }
 
 // Zero under as many percent signs as a code holds shows as zero and the signs, however each
