@@ -422,9 +422,9 @@ bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row
         if (values.dataType == int(ASCII_STRING)) {
             const size_t length = values.stringAsShown ? text.size() : trimmed.size();
             if (long(length) > values.longestString) {
-                *reason = LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
-                                              static_cast<unsigned long>(length),
-                                              values.longestString);
+                *reason =
+                    LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
+                                        static_cast<unsigned long>(length), values.longestString);
                 return false;
             }
             return true;

@@ -927,8 +927,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
                     }
                     if (f == TAGX_COLUMN_NAME || f == TAGX_COLUMN_ADDRESS ||
                         f == TAGX_COLUMN_WRITE_TAG) {
-                        reason = FormatBlanksReason(cell, r, c, fields[f],
-                                                    g_TagExchangeHeaders[f]);
+                        reason = FormatBlanksReason(cell, r, c, fields[f], g_TagExchangeHeaders[f]);
                         taken = false;
                         return;
                     }
