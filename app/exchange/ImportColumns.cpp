@@ -420,10 +420,11 @@ bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row
         if (values.dataType == ROW_VALUES::kValuesNotRead || trimmed.empty())
             return true;
         if (values.dataType == int(ASCII_STRING)) {
-            if (long(trimmed.size()) > values.longestString) {
-                *reason = LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
-                                              static_cast<unsigned long>(trimmed.size()),
-                                              values.longestString);
+            const size_t length = values.stringAsShown ? text.size() : trimmed.size();
+            if (long(length) > values.longestString) {
+                *reason =
+                    LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
+                                        static_cast<unsigned long>(length), values.longestString);
                 return false;
             }
             return true;

@@ -44,6 +44,9 @@ struct ROW_VALUES {
     static constexpr int kValuesNotRead = -2;
     int dataType = kValuesAnyText;
     long longestString = 0;
+    // The value cell's text is a number format's (a workbook's number or date cell): a
+    // string keeps the blanks at its ends, and they count among its characters.
+    bool stringAsShown = false;
 };
 
 // The tag exchange table's eight columns.

@@ -18,6 +18,18 @@ bool HasNulByte(std::string_view text, long row, long column, std::string* reaso
 
 namespace {
 
+// A cell's number format as a refusal quotes it (a cell without a table of formats is in
+// General, as the table names it).
+std::string QuotedFormat(const SheetValue& cell) {
+    return cell.formats ? SheetTextFromUtf8(cell.formats->Quoted(cell.format))
+                        : std::string("General");
+}
+
+// A number or date cell's value as a refusal gives it.
+std::string ValueText(const SheetValue& cell) {
+    return cell.type == SHEET_DATE ? cell.text : SheetNumberText(cell.number);
+}
+
 // The text of a number or date cell as its number format shows it; false, with *reason naming
 // the cell, its value (`value`: as the log gives it) and its format, where the import cannot
 // give that text exactly.
@@ -33,8 +45,7 @@ bool ShowInFormat(const SheetValue& cell, long row, long column, const std::stri
     }
     text->clear();
     const std::string name = SheetCellName(row, column);
-    const std::string code =
-        cell.formats ? SheetTextFromUtf8(cell.formats->Quoted(cell.format)) : std::string();
+    const std::string code = QuotedFormat(cell);
     switch (outcome) {
     case FormatShown::TooLong:
         *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_TOO_LONG, name, value,
@@ -78,7 +89,7 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
             *text = SheetNumberText(cell.number);
             return true;
         }
-        return ShowInFormat(cell, row, column, SheetNumberText(cell.number), text, reason);
+        return ShowInFormat(cell, row, column, ValueText(cell), text, reason);
     case SHEET_BOOL:
         *text = cell.number != 0 ? "TRUE" : "FALSE";
         return true;
@@ -89,7 +100,7 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
             return refuse(IDS_SHEET_CELL_NO_DATE, {});
         // A date the cell's format shows (a date written as ISO text in General shows so).
         if (asText && cell.format != 0)
-            return ShowInFormat(cell, row, column, cell.text, text, reason);
+            return ShowInFormat(cell, row, column, ValueText(cell), text, reason);
         *text = cell.text;
         return true;
     case SHEET_TOO_LONG:
@@ -103,6 +114,17 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
     default:
         return true;
     }
+}
+
+bool ShownByNumberFormat(const SheetValue& cell, bool asText) {
+    return asText && (cell.type == SHEET_NUMBER ||
+                      (cell.type == SHEET_DATE && cell.format != 0 && !cell.text.empty()));
+}
+
+std::string FormatBlanksReason(const SheetValue& cell, long row, long column,
+                               const std::string& shown, const std::string& header) {
+    return LoadFormattedString(IDS_SHEET_CELL_FORMAT_BLANKS, SheetCellName(row, column),
+                               ValueText(cell), QuotedFormat(cell), shown, header);
 }
 
 namespace {

@@ -29,6 +29,18 @@ inline constexpr long kLongestImportedCellText = 4096;
 bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
                    std::string* reason, bool asText = false);
 
+// Whether TakeSheetCell gives `cell`, read for a column of texts (`asText`), as the text its
+// number format shows. Blanks at the ends of such a text are the format's own (the room of a
+// character, "_)"; a quoted blank), part of what the spreadsheet shows, where blanks around a
+// typed text are not.
+bool ShownByNumberFormat(const SheetValue& cell, bool asText);
+
+// The reason that refuses such a cell whose text (`shown`) begins or ends with blanks, for the
+// column `header`, whose field holds no blanks there: names the cell (row and column from 1),
+// its value, its format and the text as shown.
+std::string FormatBlanksReason(const SheetValue& cell, long row, long column,
+                               const std::string& shown, const std::string& header);
+
 // Whether a cell's text holds a NUL byte, which no column takes (a reader would stop at it, or
 // read the text as another): true, with *reason naming the byte and the cell (row and column
 // from 1).

@@ -250,6 +250,8 @@ void ReadFraction(Section* section) {
     }
     section->first = k;
     section->last = bar;
+    // A fraction has no point and no exponent.
+    section->point = section->exponent = p.size();
 }
 
 void ReadSection(std::string_view code, Section* section) {

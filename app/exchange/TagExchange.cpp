@@ -194,12 +194,14 @@ uint32_t TagKindFromText(const std::string& text) {
     return TAG_KIND_PLC1;
 }
 
-bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive) {
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive,
+                                bool valueAsShown) {
     tag.ClearInitialValue();
     const std::string_view retentiveText = TrimView8(retentive);
-    if (TrimView8(value).empty() && retentiveText.empty())
+    const bool kept = valueAsShown && tag.dataType == ASCII_STRING;
+    if ((kept ? value.empty() : TrimView8(value).empty()) && retentiveText.empty())
         return true;
-    const std::string valueText = Trim8(value);
+    const std::string valueText = kept ? value : Trim8(value);
     bool read = true;
     if (tag.dataType == ASCII_STRING) {
         read = valueText.size() <= tag.charCount;

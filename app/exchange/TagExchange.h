@@ -74,8 +74,11 @@ uint32_t TagKindFromText(const std::string& text);
 // The tag's initial value and retentive flag from the two cell texts (trimmed here): cleared
 // first; a string is taken when it fits the character count, a value when its data type
 // accepts it; the retentive flag is set by "YES" (any case) when a value was taken. False when
-// a value was given that is not taken (the tag is then left without one).
-bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive);
+// a value was given that is not taken (the tag is then left without one). `valueAsShown`: the
+// value is a text as a workbook's number format shows it, whose blanks at its ends a string
+// keeps (a text typed in a cell or a comma-delimited file is trimmed).
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive,
+                                bool valueAsShown = false);
 
 // The data type whose code or display name equals the text without regard to case (NOTHING
 // is never found); -1 when none.

@@ -257,6 +257,7 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
         if (f != TAGX_COLUMN_CHAR_COUNT && f != TAGX_COLUMN_INITIAL_VALUE && !take(f, values))
             return false;
     values = RowValues(fields);
+    values.stringAsShown = m_valueAsShown;
     const bool expression = values.dataType == ROW_VALUES::kValuesNotRead;
     // A cell the row's kind of tag does not take is left out, and the log says so.
     const auto leftOut = [&](size_t f) {
@@ -360,7 +361,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         if (address.empty()) {
             existing.address.clear();
             if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
-                                            field(TAGX_COLUMN_RETENTIVE)))
+                                            field(TAGX_COLUMN_RETENTIVE), m_valueAsShown))
                 return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                              LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
                                                  Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
@@ -412,7 +413,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         existing.kind = uint32_t(plc);
         existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
         if (!SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
-                                        field(TAGX_COLUMN_RETENTIVE)))
+                                        field(TAGX_COLUMN_RETENTIVE), m_valueAsShown))
             return refusal(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
                                              Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
@@ -554,7 +555,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         tag->charCount = uint32_t(n);
     }
     if (!SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
-                                    field(TAGX_COLUMN_RETENTIVE)))
+                                    field(TAGX_COLUMN_RETENTIVE), m_valueAsShown))
         return refusal(
             name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
             LoadFormattedString(IDS_TAGX_VALUE_NOT_READ, Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
@@ -905,11 +906,33 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         // number it computes with); the column table then reads each text whole. The data type
         // and kind come first: they say which columns read numbers.
         bool taken = true;
+        m_valueAsShown = false;
         const auto takeCell = [&](size_t f, bool asText) {
             fields[f].clear();
             if (const long c = columns[f]; taken && c > 0) {
-                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason, asText);
-                fields[f] = Trim8(fields[f]);
+                const SheetValue& cell = cells[size_t(c - 1)];
+                taken = TakeSheetCell(cell, r, c, &fields[f], &reason, asText);
+                std::string trimmed = Trim8(fields[f]);
+                // Blanks that a number format shows at the ends of its text (a room "_)", a
+                // quoted blank) are the spreadsheet's text, not blanks typed around a value: a
+                // string's initial value keeps them. A name, an address or expression and a
+                // write tag hold none there by their own rules (every road and editor trims
+                // them), so such a cell is refused rather than changed. The choices (data type,
+                // kind, retentive flag) are read without regard to blanks, as on every road.
+                if (taken && trimmed.size() != fields[f].size() &&
+                    ShownByNumberFormat(cell, asText)) {
+                    if (f == TAGX_COLUMN_INITIAL_VALUE) {
+                        m_valueAsShown = true;
+                        return;
+                    }
+                    if (f == TAGX_COLUMN_NAME || f == TAGX_COLUMN_ADDRESS ||
+                        f == TAGX_COLUMN_WRITE_TAG) {
+                        reason = FormatBlanksReason(cell, r, c, fields[f], g_TagExchangeHeaders[f]);
+                        taken = false;
+                        return;
+                    }
+                }
+                fields[f] = std::move(trimmed);
             }
         };
         takeCell(TAGX_COLUMN_NAME, true);
@@ -962,6 +985,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     if (rowCount >= 1)
         read(1, rowCount, lastColumn, takeRow);
     m_entryLinesOnly = false;
+    m_valueAsShown = false;
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     // A log that says anything names the sheet first.

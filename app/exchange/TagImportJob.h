@@ -154,4 +154,7 @@ private:
     // taken, for the notices that name its cells.
     long m_row = 0;
     long m_addressColumn = 0;
+    // Whether the initial value of the row being taken is a text as a workbook's number format
+    // shows it, whose blanks at its ends a string keeps; the workbook road sets it for a row.
+    bool m_valueAsShown = false;
 };

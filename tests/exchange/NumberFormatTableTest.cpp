@@ -561,6 +561,10 @@ TEST(NumberFormatTableTest, CodesAndBuiltInIdsAreHeldApart) {
     EXPECT_NE(reason.find("B4"), std::string::npos) << reason;
     EXPECT_NE(reason.find("\"General\""), std::string::npos) << reason;
     EXPECT_NE(reason.find("show as different texts"), std::string::npos) << reason;
+    // A cell read without a table of formats is in General as well.
+    cell.formats = nullptr;
+    EXPECT_FALSE(TakeSheetCell(cell, 4, 2, &text, &reason, true));
+    EXPECT_NE(reason.find("in the number format \"General\""), std::string::npos) << reason;
 }
 
 // Zero under as many percent signs as a code holds shows as zero and the signs, however each
@@ -685,6 +689,7 @@ const Case kCases[] = {
     {"FractionOfAWholeNumber", "# ?/?", 3, false, nullptr},
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
+    {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
     // The "Special" codes: literals among the digits of the whole part.
     {"ZipPlusFour", "00000-0000", 980526399, false, "98052-6399"},
     {"SocialSecurity", "000-00-0000", 123456789, false, "123-45-6789"},

@@ -216,6 +216,11 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
         {"h:mm AM/PM", 0.75, "6:00 PM"},
         {"[h]:mm:ss", 1.5, "36:00:00"},
         {"# ?/?", 1.25, "1 1/4"},
+        // The blanks a format shows at a text's ends are kept: a string holds them.
+        {"# ?/?", 0.5, " 1/2"},
+        {"0_)", 5, "5 "},
+        {"_(0.00 \"\xE2\x82\xAC\"_)", 12.5, " 12.50 \x80 "},
+        {"\" \"0", 7, " 7"},
         {"# ?/?", 3, ""}, // a whole number: the sheets leave different blanks for its fraction
         {"[>100]0;0", 5, "5"},
         {"[>100]\"big\";0", -5, ""}, // the sheets differ on its minus
@@ -265,6 +270,71 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
         ASSERT_NE(number, nullptr) << log;
         EXPECT_EQ(number->initialValue[0] | (number->initialValue[1] << 8), 1234);
     }
+}
+
+// A format's blanks count among a string's characters; a name, an address and a write tag hold
+// no blanks at their ends, so a cell whose format shows some there refuses its row by name
+// (one without them lands); a typed text, in a workbook or a comma-delimited file, is trimmed.
+TEST_F(TagImportRules, AFormatsBlanksAreKeptOrTheCellIsRefused) {
+    const auto text = [](const char* t) { return SheetCell{t, 0, false, SheetCell::PLAIN}; };
+    const auto number = [](double n, const char* format) {
+        return SheetCell{"", n, true, SheetCell::PLAIN, format};
+    };
+    const std::vector<std::vector<SheetCell>> rows = {
+        // 7 characters with the blanks, 5 without: too long for 6.
+        {text("TIGHT"), text("ASCII_STRING"), {}, text("6"), number(12.5, "_(0.00_)")},
+        {text("ROOMY"), text("ASCII_STRING"), {}, text("8"), number(12.5, "_(0.00_)")},
+        {number(5, "\"N\"0_)"), text("ASCII_STRING"), {}, text("8"), text("x")},
+        {number(6, "\"N\"0"), text("ASCII_STRING"), {}, text("8"), text("x")},
+        {text("ADDR"), text("UNSIGNED_INT_16"), number(40001, "0_)"), {}, {}, {}, text("INTERNAL")},
+        {text("WRITE"),
+         text("UNSIGNED_INT_16"),
+         text("LEVEL+1"),
+         {},
+         {},
+         {},
+         text("EXPRESSION"),
+         number(1, "\"[[LEVEL]]\"_)")},
+        {text("TYPED"), text("ASCII_STRING"), {}, text("8"), text("  12.50  ")},
+    };
+    const std::string xlsx = m_dir.filePath("blanks.xlsx").toStdString();
+    const std::string xls = m_dir.filePath("blanks.xls").toStdString();
+    WriteSheetXlsx(
+        xlsx,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        rows);
+    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+    for (const std::string& path : {xlsx, xls}) {
+        SCOPED_TRACE(path);
+        ProjectTags().clear();
+        const std::string log = ImportWorkbook(path);
+        EXPECT_EQ(Find("TIGHT"), nullptr);
+        EXPECT_NE(log.find("Row 2 is not imported: the cell E2 holds a text of 7 characters"),
+                  std::string::npos)
+            << log;
+        ASSERT_NE(Find("ROOMY"), nullptr) << log;
+        EXPECT_EQ(Find("ROOMY")->initialText, " 12.50 ");
+        EXPECT_EQ(Find("N5"), nullptr);
+        EXPECT_NE(log.find("Row 4 is not imported: the cell A4 holds 5 in the number format "
+                           "\"\"N\"0_)\", which shows \"N5 \": the column TAG NAME takes no "
+                           "blanks at the start or end of a text, and the text is not changed."),
+                  std::string::npos)
+            << log;
+        EXPECT_NE(Find("N6"), nullptr) << log;
+        EXPECT_EQ(Find("ADDR"), nullptr);
+        EXPECT_NE(log.find("the cell C6 holds 40001 in the number format \"0_)\", which shows "
+                           "\"40001 \": the column ADDRESS/EXP takes no blanks"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(Find("WRITE"), nullptr);
+        EXPECT_NE(log.find("the cell H7 holds 1 in the number format"), std::string::npos) << log;
+        ASSERT_NE(Find("TYPED"), nullptr) << log;
+        EXPECT_EQ(Find("TYPED")->initialText, "12.50");
+    }
+    ProjectTags().clear();
+    Csv(TagCsvHeaderLine() + "TYPED,ASCII_STRING,,6,  12.50  ,NO,INTERNAL,\r\n");
+    ASSERT_NE(Find("TYPED"), nullptr);
+    EXPECT_EQ(Find("TYPED")->initialText, "12.50");
 }
 
 // A first row said to be the header that is a tag row is read as one on the workbook roads too,
