@@ -73,6 +73,15 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
     Shot(name);
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
     const QRect frame = help->frameGeometry();
+    // How much of the window it explains it covers, for the notes that compare placements.
+    const QRect explained = window->frameGeometry();
+    const QRect covered = frame.intersected(explained);
+    std::printf("help of %s: frame (%d, %d, %dx%d), covers %.1f %% of the window\n",
+                qPrintable(window->windowTitle()), frame.x(), frame.y(), frame.width(),
+                frame.height(),
+                covered.isEmpty() ? 0.0
+                                  : 100.0 * covered.width() * covered.height() /
+                                        (double(explained.width()) * explained.height()));
     // Its frame, borders and all, is on the screen.
     const QRect room = help->screen()->availableGeometry();
     EXPECT_TRUE(room.contains(frame))
