@@ -1012,26 +1012,29 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         openers -= FrameOf(top);
     // Clear of the window's lists, fields (with their labels), other texts (its notes, warnings
     // and headings) and buttons and of its openers' buttons, made smaller if it must; where
-    // there is no room for that, over the foot of its lists, then over its lists (hiding the
-    // least of them); then the same over its other texts (hiding the least of them); then clear
-    // of the window's own fields and buttons, over its openers (hiding the least of their
-    // buttons); then clear of the buttons of both, then of the window's buttons, then of its
-    // closing row, hiding the least of its fields.
+    // there is no room for that, over the foot of its lists (their lower half, then their lower
+    // three quarters), then over its lists (hiding the least of them); then the same over its
+    // other texts (hiding the least of them); then clear of the window's own fields and
+    // buttons, over its openers (hiding the least of their buttons); then clear of the buttons
+    // of both, then of the window's buttons, then of its closing row, hiding the least of its
+    // fields.
     const QRegion fields = top ? FieldsOnScreen(top) : QRegion();
     const QRegion texts = top ? TextsOnScreen(top) - fields : QRegion();
     const QRegion readable = fields + texts;
     // A list's heading and first rows stay readable where the help must go over it: it then
-    // takes the foot of the list.
-    QRegion lists, listHeads;
+    // takes the foot half of the list, else (a list too low for that) all but its top quarter.
+    QRegion lists, listHeads, listTops;
     for (const QRect& list : ListsOnScreen(top)) {
         lists += list;
         listHeads += QRect(list.topLeft(), QSize(list.width(), list.height() / 2));
+        listTops += QRect(list.topLeft(), QSize(list.width(), list.height() / 4));
     }
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
     PlaceBesideClearOf(
         window, about, lists + readable + all + openers, nullptr,
         {{listHeads + readable + all + openers, lists, false},
+         {listTops + readable + all + openers, lists, false},
          {readable + all + openers, lists},
          {lists + fields + all + openers, texts},
          {listHeads + fields + all + openers, lists + texts, false},
