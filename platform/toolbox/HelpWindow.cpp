@@ -359,6 +359,10 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
         LayOutPanes();
     }
     show();
+    // Without a window to be beside, it is kept inside the screen once more now that it shows:
+    // its frame, known now where it was not before, is counted.
+    if (!m_placedFor || !m_placedFor->isVisible())
+        KeepInsideScreen(this);
     raise();
     activateWindow();
 }

@@ -94,7 +94,8 @@ QRect FrameOf(const QWidget* window) {
 // grip a fixed one lacks), else the frame of `like` (a shown window of the same program), else
 // the frame last seen on any window.
 QSize FrameAdds(const QWidget* window, const QWidget* like) {
-    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
+    if (window->isVisible() &&
+        (window->testAttribute(Qt::WA_Mapped) || window->frameGeometry() != window->geometry()))
         return FrameOf(window).size() - window->size();
     if (like)
         FrameOf(like->window()); // notes its frame, where it is told
@@ -105,11 +106,14 @@ QSize FrameAdds(const QWidget* window, const QWidget* like) {
         const QWidget* top = like->window();
         return FrameOf(top).size() - top->geometry().size();
     }
-    // Nothing seen yet: the frames of the program's windows on the screen are looked at.
+    // Nothing seen yet: the frames of the program's windows are looked at, those on the screen
+    // and those that were (a window keeps the frame it was last shown with).
     if (LastFrameSeen(false).adds.isNull() && LastFrameSeen(true).adds.isNull())
         for (const QWidget* top : QApplication::topLevelWidgets())
-            if (top != window && top->isVisible() && top->testAttribute(Qt::WA_Mapped))
-                FrameOf(top);
+            if (top->testAttribute(Qt::WA_WState_Created) && top->frameGeometry() != top->geometry())
+                LastFrameSeen(Resizable(top)) = {top->frameGeometry().size() - top->size(),
+                                                 top->geometry().topLeft() -
+                                                     top->frameGeometry().topLeft()};
     const SeenFrame& seen = LastFrameSeen(Resizable(window));
     return seen.adds.isNull() ? LastFrameSeen(!Resizable(window)).adds : seen.adds;
 }
