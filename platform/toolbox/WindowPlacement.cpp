@@ -49,8 +49,8 @@ QSize ClientSize(const QWidget* window) {
     return size.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
 }
 
-// Whether the user can change a window's size: a window manager frames such a window with more
-// (a grip along its foot) than one of a fixed size.
+// Whether the user can change a window's size: a window manager may frame such a window with
+// more (a grip along its foot) than one of a fixed size.
 bool Resizable(const QWidget* window) {
     return window->minimumSize() != window->maximumSize();
 }
@@ -90,9 +90,9 @@ QRect FrameOf(const QWidget* window) {
 }
 
 // What the window manager's frame adds to a window: known once it is on the screen; before,
-// the frame last seen on a window of the program of its kind (a resizable window's frame has a
-// grip a fixed one lacks), else the frame of `like` (a shown window of the same program), else
-// the frame last seen on any window.
+// the frame last seen on a window of the program of its kind (a resizable window's frame may
+// have a grip a fixed one lacks), else the frame of `like` (a shown window of the same
+// program), else the frame last seen on any window.
 QSize FrameAdds(const QWidget* window, const QWidget* like) {
     if (window->isVisible() &&
         (window->testAttribute(Qt::WA_Mapped) || window->frameGeometry() != window->geometry()))
@@ -110,7 +110,8 @@ QSize FrameAdds(const QWidget* window, const QWidget* like) {
     // and those that were (a window keeps the frame it was last shown with).
     if (LastFrameSeen(false).adds.isNull() && LastFrameSeen(true).adds.isNull())
         for (const QWidget* top : QApplication::topLevelWidgets())
-            if (top->testAttribute(Qt::WA_WState_Created) && top->frameGeometry() != top->geometry())
+            if (top->testAttribute(Qt::WA_WState_Created) &&
+                top->frameGeometry() != top->geometry())
                 LastFrameSeen(Resizable(top)) = {top->frameGeometry().size() - top->size(),
                                                  top->geometry().topLeft() -
                                                      top->frameGeometry().topLeft()};

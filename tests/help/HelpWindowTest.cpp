@@ -185,8 +185,8 @@ TEST(HelpWindowTest, BesideAListItShowsThePageAloneRatherThanCoverIt)
 // The help's frame lies inside the screen's available area, and it is never larger than that
 // area, whatever size and place an earlier opening or the user left it at and whatever window
 // it is opened for: with no window, beside a dialog at each edge of the screen, and beside one
-// as large as the screen. Each is opened twice, after the others: the screen of the offscreen
-// platform (800x600) is smaller than the size the help opens at where there is room.
+// as large as the screen. Each is opened twice, after the others: the offscreen platform's
+// screen is smaller than the size the help opens at where there is room (960x680 and its frame).
 TEST(HelpWindowTest, ItsFrameIsOnTheScreenWhateverItWasLeftAt)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
