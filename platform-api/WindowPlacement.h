@@ -90,5 +90,11 @@ private:
     Filter* m_filter;
 };
 // Moves a window that has its own place so that its frame lies inside the available area of
-// its screen.
+// its screen; a resizable window larger than that area is first made as large as it.
 TOOLBOX_API void KeepInsideScreen(QWidget* window);
+// The size of a window's contents nearest `wanted` at which its frame fits inside the available
+// area of the screen it shows on (that of `about`'s window where that shows), for a resizable
+// window never below its least size: what a window asks for before it is placed, so that the
+// window manager is never asked for a window larger than the screen.
+TOOLBOX_API QSize SizeInsideScreen(const QWidget* window, const QSize& wanted,
+                                   const QWidget* about = nullptr);

@@ -346,15 +346,23 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     if (!isVisible() || about != m_placedFor) {
         m_placedFor = about;
         // Beside the window asked about, clear of its fields and buttons (made smaller if it
-        // must), so that the window's OK, Cancel and Help stay in sight beside its help.
-        resize(kSize);
-        if (about && about->isVisible())
+        // must), so that the window's OK, Cancel and Help stay in sight beside its help. It
+        // never asks for more than the screen holds: a window manager's answer to a window
+        // larger than the screen may come after the placement and leave it off the screen.
+        const QWidget* shown = about && about->isVisible() ? about : nullptr;
+        if (const QSize opening = SizeInsideScreen(this, kSize, shown); size() != opening)
+            resize(opening);
+        if (shown)
             PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
         LayOutPanes();
     }
     show();
+    // Without a window to be beside, it is kept inside the screen once more now that it shows:
+    // its frame, known now where it was not before, is counted.
+    if (!m_placedFor || !m_placedFor->isVisible())
+        KeepInsideScreen(this);
     raise();
     activateWindow();
 }

@@ -49,37 +49,74 @@ QSize ClientSize(const QWidget* window) {
     return size.expandedTo(window->minimumSize()).expandedTo(window->minimumSizeHint());
 }
 
+// Whether the user can change a window's size: a window manager may frame such a window with
+// more (a grip along its foot) than one of a fixed size.
+bool Resizable(const QWidget* window) {
+    return window->minimumSize() != window->maximumSize();
+}
+
+// The frames last seen on windows of the program, of a fixed size and resizable: what a frame
+// adds to a window's contents, and how far inside it they lie.
+struct SeenFrame {
+    QSize adds{0, 0}; // none seen yet: no frame (an empty QSize would take a pixel off)
+    QPoint inset;
+};
+SeenFrame& LastFrameSeen(bool resizable) {
+    static SeenFrame seen[2];
+    return seen[resizable ? 1 : 0];
+}
+
 // The frame of a top-level window on the screen. A window manager tells a window's frame some
 // time after it maps the window; until then Qt has the window frameless, and a window placed by
 // that would cover what it was placed to leave in sight by the frame's height. Until it is
-// told, the frame is taken to be the one last seen on a window of the program.
+// told, the frame is taken to be the one last seen on a window of the program of its kind
+// (resizable or not), else on any window.
 QRect FrameOf(const QWidget* window) {
-    static QSize lastAdds;
-    static QPoint lastInset;
     const QRect frame = window->frameGeometry();
     const QRect inside = window->geometry();
     QSize adds = frame.size() - inside.size();
     QPoint inset = inside.topLeft() - frame.topLeft();
+    SeenFrame& own = LastFrameSeen(Resizable(window));
+    const SeenFrame& other = LastFrameSeen(!Resizable(window));
     if (!adds.isNull())
-        lastAdds = adds;
+        own.adds = adds;
     else if (window->isVisible())
-        adds = lastAdds;
+        adds = own.adds.isNull() ? other.adds : own.adds;
     if (!inset.isNull())
-        lastInset = inset;
+        own.inset = inset;
     else if (window->isVisible())
-        inset = lastInset;
+        inset = own.inset.isNull() ? other.inset : own.inset;
     return QRect(inside.topLeft() - inset, inside.size() + adds);
 }
 
 // What the window manager's frame adds to a window: known once it is on the screen; before,
-// the frame of `like` (a shown window of the same program) stands in for it.
+// the frame last seen on a window of the program of its kind (a resizable window's frame may
+// have a grip a fixed one lacks), else the frame of `like` (a shown window of the same
+// program), else the frame last seen on any window.
 QSize FrameAdds(const QWidget* window, const QWidget* like) {
-    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
+    if (window->isVisible() &&
+        (window->testAttribute(Qt::WA_Mapped) || window->frameGeometry() != window->geometry()))
         return FrameOf(window).size() - window->size();
-    if (!like)
-        return {};
-    const QWidget* top = like->window();
-    return FrameOf(top).size() - top->geometry().size();
+    if (like)
+        FrameOf(like->window()); // notes its frame, where it is told
+    const SeenFrame& own = LastFrameSeen(Resizable(window));
+    if (!own.adds.isNull())
+        return own.adds;
+    if (like) {
+        const QWidget* top = like->window();
+        return FrameOf(top).size() - top->geometry().size();
+    }
+    // Nothing seen yet: the frames of the program's windows are looked at, those on the screen
+    // and those that were (a window keeps the frame it was last shown with).
+    if (LastFrameSeen(false).adds.isNull() && LastFrameSeen(true).adds.isNull())
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->testAttribute(Qt::WA_WState_Created) &&
+                top->frameGeometry() != top->geometry())
+                LastFrameSeen(Resizable(top)) = {top->frameGeometry().size() - top->size(),
+                                                 top->geometry().topLeft() -
+                                                     top->frameGeometry().topLeft()};
+    const SeenFrame& seen = LastFrameSeen(Resizable(window));
+    return seen.adds.isNull() ? LastFrameSeen(!Resizable(window)).adds : seen.adds;
 }
 
 QSize FrameSize(const QWidget* window, const QWidget* like) {
@@ -980,26 +1017,29 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         openers -= FrameOf(top);
     // Clear of the window's lists, fields (with their labels), other texts (its notes, warnings
     // and headings) and buttons and of its openers' buttons, made smaller if it must; where
-    // there is no room for that, over the foot of its lists, then over its lists (hiding the
-    // least of them); then the same over its other texts (hiding the least of them); then clear
-    // of the window's own fields and buttons, over its openers (hiding the least of their
-    // buttons); then clear of the buttons of both, then of the window's buttons, then of its
-    // closing row, hiding the least of its fields.
+    // there is no room for that, over the foot of its lists (their lower half, then their lower
+    // three quarters), then over its lists (hiding the least of them); then the same over its
+    // other texts (hiding the least of them); then clear of the window's own fields and
+    // buttons, over its openers (hiding the least of their buttons); then clear of the buttons
+    // of both, then of the window's buttons, then of its closing row, hiding the least of its
+    // fields.
     const QRegion fields = top ? FieldsOnScreen(top) : QRegion();
     const QRegion texts = top ? TextsOnScreen(top) - fields : QRegion();
     const QRegion readable = fields + texts;
     // A list's heading and first rows stay readable where the help must go over it: it then
-    // takes the foot of the list.
-    QRegion lists, listHeads;
+    // takes the foot half of the list, else (a list too low for that) all but its top quarter.
+    QRegion lists, listHeads, listTops;
     for (const QRect& list : ListsOnScreen(top)) {
         lists += list;
         listHeads += QRect(list.topLeft(), QSize(list.width(), list.height() / 2));
+        listTops += QRect(list.topLeft(), QSize(list.width(), list.height() / 4));
     }
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
     PlaceBesideClearOf(
         window, about, lists + readable + all + openers, nullptr,
         {{listHeads + readable + all + openers, lists, false},
+         {listTops + readable + all + openers, lists, false},
          {readable + all + openers, lists},
          {lists + fields + all + openers, texts},
          {listHeads + fields + all + openers, lists + texts, false},
@@ -1149,13 +1189,48 @@ DialogsBeside::~DialogsBeside() {
     delete m_filter;
 }
 
+namespace {
+
+// The available area of the screen a window shows on: that of `about`'s window where it shows,
+// else that of the window's own place.
+QRect RoomFor(const QWidget* window, const QWidget* about) {
+    if (about && about->window()->isVisible())
+        return RoomOf(about, FrameOf(about->window()).center());
+    const QPoint at = window->isVisible() ? FrameOf(window).topLeft() : window->pos();
+    return RoomOf(window, QRect(at, ClientSize(window)).center());
+}
+
+// The size of a window's contents nearest `wanted` whose frame (it adds `adds`) fits `room`:
+// never below the least size its contents take, nor above its largest.
+QSize BoundedToRoom(const QWidget* window, const QSize& wanted, const QSize& adds,
+                    const QRect& room) {
+    if (!room.isValid() || !Resizable(window))
+        return wanted;
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    return wanted.boundedTo(room.size() - adds).expandedTo(least).boundedTo(window->maximumSize());
+}
+
+} // namespace
+
+QSize SizeInsideScreen(const QWidget* window, const QSize& wanted, const QWidget* about) {
+    if (!window)
+        return wanted;
+    return BoundedToRoom(window, wanted, FrameAdds(window, about ? about : window->parentWidget()),
+                         RoomFor(window, about));
+}
+
 void KeepInsideScreen(QWidget* window) {
     if (!window)
         return;
-    const QSize size = FrameSize(window, window->parentWidget());
+    const QSize adds = FrameAdds(window, window->parentWidget());
     const QPoint at = window->isVisible() ? FrameOf(window).topLeft() : window->pos();
-    const QRect room = RoomOf(window, QRect(at, size).center());
-    window->move(InsideRoom(at, size, room));
+    const QRect room = RoomFor(window, nullptr);
+    // A resizable window larger than the room (a size asked before the screen was known, or a
+    // window manager's answer) is made as large as the room.
+    const QSize inside = BoundedToRoom(window, ClientSize(window), adds, room);
+    if (inside != ClientSize(window))
+        window->resize(inside);
+    window->move(InsideRoom(at, inside + adds, room));
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
         NotePlace(window, FrameOf(window).topLeft());
 }

@@ -29,6 +29,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 TEST(HelpWindowTest, SearchFindsThePagesThatHoldTheWords)
@@ -179,6 +180,64 @@ TEST(HelpWindowTest, BesideAListItShowsThePageAloneRatherThanCoverIt)
     QTRY_VERIFY(splitter->sizes().value(0) >= 230);
     EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
     help->close();
+}
+
+// The help's frame lies inside the screen's available area, and it is never larger than that
+// area, whatever size and place an earlier opening or the user left it at and whatever window
+// it is opened for: with no window, beside a dialog at each edge of the screen, and beside one
+// as large as the screen. Each is opened twice, after the others: the offscreen platform's
+// screen is smaller than the size the help opens at where there is room (960x680 and its frame).
+TEST(HelpWindowTest, ItsFrameIsOnTheScreenWhateverItWasLeftAt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize dialogSize(area.width() * 2 / 5, area.height() * 2 / 5);
+    const struct {
+        const char* what;
+        std::optional<QRect> dialog; // none: the help opened without a window
+    } windows[] = {
+        {"without a window", std::nullopt},
+        {"beside a dialog at the bottom-right corner",
+         QRect(area.bottomRight() - QPoint(dialogSize.width(), dialogSize.height()) + QPoint(1, 1),
+               dialogSize)},
+        {"beside a dialog at the top-left corner", QRect(area.topLeft(), dialogSize)},
+        {"beside a dialog at the foot of the screen",
+         QRect(QPoint(area.left() + area.width() / 4, area.bottom() + 1 - dialogSize.height()),
+               dialogSize)},
+        {"beside a dialog as large as the screen", area},
+    };
+    // Where the help was left: larger than the screen and mostly below it (as the help once
+    // stood), or off its left and top.
+    const QRect leftAt[] = {
+        QRect(area.left() + area.width() / 4, area.bottom() - 100, area.width() + 200,
+              area.height() + 100),
+        QRect(area.left() - 500, area.top() - 400, area.width() * 2, area.height() / 2),
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const QRect& left : leftAt)
+            for (const auto& w : windows) {
+                SCOPED_TRACE(w.what);
+                QDialog dialog;
+                if (w.dialog) {
+                    dialog.setGeometry(*w.dialog);
+                    new QPushButton("OK", &dialog);
+                    dialog.show();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                }
+                QWidget* help = OpenHelp(kHelpTagDatabase);
+                ASSERT_NE(help, nullptr);
+                help->setGeometry(left);
+                ASSERT_GT(help->width(), area.width()) << "the test's place is kept";
+                help->close();
+                help = OpenHelp(kHelpStartDialog, w.dialog ? &dialog : nullptr);
+                ASSERT_NE(help, nullptr);
+                QCoreApplication::processEvents();
+                EXPECT_TRUE(area.contains(help->frameGeometry()))
+                    << "frame (" << help->frameGeometry().x() << ", " << help->frameGeometry().y()
+                    << ", " << help->width() << "x" << help->height() << ")";
+                EXPECT_GE(help->width(), 220);
+                EXPECT_GE(help->height(), 180);
+                EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
+            }
 }
 
 namespace {

@@ -72,7 +72,20 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
     EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
     Shot(name);
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
+    // The window manager has framed it: until it tells the frame, Qt has the window frameless,
+    // and a frame reaching off the screen by its title bar or its foot would pass unseen.
+    EXPECT_TRUE(QTest::qWaitFor([help] { return help->frameGeometry() != help->geometry(); }, 3000))
+        << "the help's frame is not known";
     const QRect frame = help->frameGeometry();
+    // How much of the window it explains it covers, for the notes that compare placements.
+    const QRect explained = window->frameGeometry();
+    const QRect covered = frame.intersected(explained);
+    std::printf("help of %s: frame (%d, %d, %dx%d) around %dx%d, covers %.1f %% of the window\n",
+                qPrintable(window->windowTitle()), frame.x(), frame.y(), frame.width(),
+                frame.height(), help->width(), help->height(),
+                covered.isEmpty() ? 0.0
+                                  : 100.0 * covered.width() * covered.height() /
+                                        (double(explained.width()) * explained.height()));
     // Its frame, borders and all, is on the screen.
     const QRect room = help->screen()->availableGeometry();
     EXPECT_TRUE(room.contains(frame))

@@ -666,6 +666,58 @@ TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {
     EXPECT_EQ(InsideRoom(QPoint(100, 100), QSize(400, 300), room), QPoint(100, 100));
 }
 
+// A window kept inside the screen from a place and size it was given earlier (a size asked
+// before the screen was known, or a window manager's answer): a resizable one larger than the
+// screen is made as large as the screen's available area, never below its least size; one of a
+// fixed size keeps its size; one that fits keeps it. SizeInsideScreen gives the same bound for a
+// window yet to be placed.
+TEST(WindowPlacement, AResizableWindowIsNeverLargerThanTheScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // The room a window's contents have inside the area, its frame counted.
+    QWidget shown;
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    const QSize room = area.size() - (shown.frameGeometry().size() - shown.size());
+    const struct {
+        const char* what;
+        QRect given;
+        bool fixed;
+        QSize least;
+        QSize expected;
+    } cases[] = {
+        {"larger than the screen, mostly below it", QRect(200, area.bottom() - 100, 2000, 1500),
+         false, QSize(100, 100), room},
+        {"wider than the screen, off its left", QRect(-400, 50, area.width() + 300, 200), false,
+         QSize(100, 100), QSize(room.width(), 200)},
+        {"larger than the screen, its least size larger still",
+         QRect(0, 0, area.width() + 100, area.height() + 100), false, QSize(area.width() + 50, 100),
+         QSize(area.width() + 50, room.height())},
+        {"fitting, below the screen: moved only", QRect(10, area.bottom() - 20, 300, 200), false,
+         QSize(100, 100), QSize(300, 200)},
+        {"a fixed size larger than the screen: kept", QRect(0, 0, area.width() + 100, 300), true,
+         QSize(), QSize(area.width() + 100, 300)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        if (c.fixed)
+            window.setFixedSize(c.given.size());
+        else
+            window.setMinimumSize(c.least);
+        EXPECT_EQ(SizeInsideScreen(&window, c.given.size()), c.expected);
+        window.setGeometry(c.given);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_EQ(window.size(), c.given.size()) << "the platform keeps the size given";
+        KeepInsideScreen(&window);
+        EXPECT_EQ(window.size(), c.expected);
+        if (c.expected.width() <= room.width() && c.expected.height() <= room.height())
+            EXPECT_TRUE(area.contains(window.frameGeometry()));
+        else
+            EXPECT_EQ(window.frameGeometry().topLeft(), area.topLeft());
+    }
+}
+
 // A window whose controls change with a choice grows after it was placed: where the program put
 // it, it is placed again by the same rule, so that it still leaves its owner's buttons in sight;
 // one the user has moved stays where the user put it.
