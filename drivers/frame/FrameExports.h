@@ -9,6 +9,8 @@
 #include "ResizableDialog.h"
 #include "WindowPlacement.h"
 
+#include <QDialog>
+
 #include <string>
 
 // The data exports (defined with PLC_EXPORT in exports/FrameExports.cpp).
@@ -53,6 +55,16 @@ inline void PrepareAtrFile(const std::string& path, bool createMissing)
         CreateAtrFileWithDefaultAttributes(path.c_str());
 }
 
+// A settings dialog about to run: of fixed size, as large as its contents, and beside the window
+// it was opened from, clear of the button that opened it (a dialog left where Qt puts it, over
+// the middle of the screen, would hide that window's OK and Cancel).
+inline void PlaceSettingsDialog(QDialog& dialog)
+{
+    MakeFixedSize(&dialog);
+    dialog.adjustSize();
+    PlaceBesideActiveWindow(&dialog);
+}
+
 // The usual body of LaunchObject: the settings dialog of the path (Dialog(parent, path)),
 // after a foreign attributes file has been replaced by the default file, and a missing one
 // too where createMissing is set (else the dialog's OK writes it).
@@ -64,9 +76,7 @@ PLC_BOOL LaunchWith(const char* atrPath, bool createMissing = true)
     Dialog dialog(nullptr, path);
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
-    MakeFixedSize(&dialog);
-    dialog.adjustSize();
-    PlaceBesideActiveWindow(&dialog);
+    PlaceSettingsDialog(dialog);
     dialog.exec();
     return 1;
 }
@@ -83,9 +93,7 @@ PLC_BOOL LaunchMemberWith(const char* atrPath, bool createMissing, Setup setup)
     setup(dialog);
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
-    MakeFixedSize(&dialog);
-    dialog.adjustSize();
-    PlaceBesideActiveWindow(&dialog);
+    PlaceSettingsDialog(dialog);
     dialog.exec();
     return 1;
 }

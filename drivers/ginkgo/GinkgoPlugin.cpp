@@ -90,7 +90,7 @@ PLC_BOOL LaunchObject(const char* atrPath) {
     if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
         CreateAtrFileWithDefaultAttributes(path.c_str());
     if (dialog.OnInitDialog()) {
-        MakeFixedSize(&dialog);
+        PlaceSettingsDialog(dialog);
         dialog.exec();
     }
     return 1;

@@ -139,7 +139,7 @@ PLC_BOOL LaunchObject(const char* atrPath) {
         result = CreateAtrFileWithDefaultAttributes(path.c_str());
     dialog.m_nWiring = g_nWiring;
     dialog.OnInitDialog();
-    MakeFixedSize(&dialog);
+    PlaceSettingsDialog(dialog);
     if (dialog.exec() == QDialog::Accepted) {
         g_nWiring = dialog.m_nWiring;
         result = WriteYewAttributes(path);

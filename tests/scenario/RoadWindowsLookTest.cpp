@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -268,6 +269,41 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         });
         setup->setFocus();
         QTest::mouseClick(setup, Qt::LeftButton);
+        // Every plug-in chosen there in turn, its settings dialog opened from it: its help
+        // (where it has a Help button) never covers Select PLC's buttons either. Choosing a
+        // plug-in changes only the dialog's working copies; Cancel leaves the project's PLC.
+        auto* makers = Child<QComboBox>(select->Picker(1), "2193");
+        auto* models = Child<QComboBox>(select->Picker(1), "1981");
+        for (int maker = 0; maker < makers->count(); ++maker) {
+            makers->setCurrentIndex(maker);
+            for (int model = 0; model < models->count(); ++model) {
+                models->setCurrentIndex(model);
+                const std::string name = models->itemText(model).toStdString();
+                QString file = models->itemText(model);
+                file.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
+                SCOPED_TRACE(name);
+                bool seen = false;
+                WhenShown(ModalAbove(select), [select, setup, name, file,
+                                               &seen](QWidget* settings) {
+                    seen = true;
+                    ExpectClearOf(settings, select, setup, name.c_str(),
+                                  Spares::ButtonsOnALargeScreen);
+                    for (QPushButton* b : settings->findChildren<QPushButton*>())
+                        if (b->isVisible() && QString(b->text()).remove('&') == "Help") {
+                            QTest::mouseClick(b, Qt::LeftButton);
+                            if (QWidget* help = ExpectHelpBeside(
+                                    settings, "select-plugin-help-" + file,
+                                    select))
+                                help->close();
+                            break;
+                        }
+                    static_cast<QDialog*>(settings)->reject();
+                });
+                setup->setFocus();
+                QTest::mouseClick(setup, Qt::LeftButton);
+                EXPECT_TRUE(seen) << "no settings dialog";
+            }
+        }
         static_cast<QDialog*>(select)->reject();
     });
     p.frame->UpdateCommandUI();

@@ -21,7 +21,7 @@ void RunSrtpDialog(const char* atrPath, int maxPlcs)
     dialog.m_nMaxPlcs = maxPlcs;
     PrepareAtrFile(path, false);
     dialog.OnInitDialog();
-    MakeFixedSize(&dialog);
+    PlaceSettingsDialog(dialog);
     dialog.exec();
 }
 
