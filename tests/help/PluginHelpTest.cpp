@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -192,4 +194,55 @@ TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
                    });
     }
     EXPECT_EQ(checked, files.size());
+}
+
+// Every plug-in's settings dialog opens beside the dialog it was opened from (Select PLC, the
+// start dialog), never over that dialog's buttons: its help is placed clear of the buttons in
+// sight, and a settings dialog left where Qt puts it (centred over its opener) hides them.
+// The opener stands where a dialog centred on the screen covers its buttons, with room for the
+// largest of them below it.
+TEST(PluginHelpTest, SettingsDialogOpensBesideTheDialogItWasOpenedFrom)
+{
+    const QFileInfoList files =
+        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 20);
+    QDialog opener;
+    opener.setWindowTitle("Select PLC Driver");
+    opener.setModal(true);
+    auto* layout = new QVBoxLayout(&opener);
+    auto* setup = new QPushButton("View/Edit PLC Com Setup...", &opener);
+    layout->addWidget(setup);
+    for (const char* text : {"OK", "Cancel", "Help"})
+        layout->addWidget(new QPushButton(text, &opener));
+    opener.move(80, 100);
+    opener.show();
+    opener.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    int placed = 0;
+    for (const QFileInfo& file : files) {
+        const std::string name = file.completeBaseName().toStdString();
+        SCOPED_TRACE(name);
+        LoadedPlugin plugin(name);
+        ASSERT_TRUE(plugin.Loaded()) << dlerror();
+        auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
+        if (!launch)
+            continue;
+        LoadDefaultSet(plugin);
+        const std::string path = PrivateTempFolder() + "beside-" + name + ".atr";
+        std::remove(path.c_str());
+        ScriptedPrompter prompts;
+        setup->setFocus();
+        DriveModal([&] { launch(path.c_str()); },
+                   [&](QDialog* dialog) {
+                       EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                       const QRect frame = dialog->frameGeometry();
+                       for (const QPushButton* b : opener.findChildren<QPushButton*>())
+                           EXPECT_FALSE(frame.intersects(
+                               QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                               << "over " << b->text().toStdString();
+                       ++placed;
+                       dialog->reject();
+                   });
+    }
+    EXPECT_EQ(placed, files.size());
 }

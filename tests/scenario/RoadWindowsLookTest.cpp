@@ -286,8 +286,12 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
                 WhenShown(ModalAbove(select), [select, setup, name, file,
                                                &seen](QWidget* settings) {
                     seen = true;
-                    ExpectClearOf(settings, select, setup, name.c_str(),
-                                  Spares::ButtonsOnALargeScreen);
+                    // The dialog itself beside Select PLC, clear of its buttons, where the
+                    // screen is at least 1280x800 (on a smaller one the widest of them, 662 px,
+                    // may still cover the end of the settings button).
+                    const QSize screen = QGuiApplication::primaryScreen()->size();
+                    if (screen.width() >= 1280 && screen.height() >= 800)
+                        ExpectClearOf(settings, select, setup, name.c_str());
                     for (QPushButton* b : settings->findChildren<QPushButton*>())
                         if (b->isVisible() && QString(b->text()).remove('&') == "Help") {
                             QTest::mouseClick(b, Qt::LeftButton);
