@@ -217,13 +217,18 @@ private:
     void WaitForFrame() {
         if (m_frameWait)
             return;
-        m_frameWait = new QTimer(this);
+        auto* wait = new QTimer(this);
+        m_frameWait = wait;
         m_frameLooks = 0;
-        connect(m_frameWait, &QTimer::timeout, this, [this] {
+        connect(wait, &QTimer::timeout, this, [this, wait] {
             if (m_window->isVisible() && !FrameTold() && ++m_frameLooks < 40)
                 return;
-            m_frameWait->deleteLater();
-            m_frameWait = nullptr;
+            // Stopped, not only deleted later: inside a dialog's event loop the deletion waits
+            // until that loop ends, and the timer would fire again meanwhile.
+            wait->stop();
+            wait->deleteLater();
+            if (m_frameWait == wait)
+                m_frameWait = nullptr;
             if (m_checkFrame && m_window->isVisible())
                 CheckFrame();
         });
