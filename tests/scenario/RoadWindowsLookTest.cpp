@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 using namespace journey;
 
@@ -274,11 +275,15 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         // plug-in changes only the dialog's working copies; Cancel leaves the project's PLC.
         auto* makers = Child<QComboBox>(select->Picker(1), "2193");
         auto* models = Child<QComboBox>(select->Picker(1), "1981");
+        std::set<std::string> opened;
         for (int maker = 0; maker < makers->count(); ++maker) {
             makers->setCurrentIndex(maker);
             for (int model = 0; model < models->count(); ++model) {
                 models->setCurrentIndex(model);
                 const std::string name = models->itemText(model).toStdString();
+                // A plug-in listed under two makers (its own and "Ethernet Drivers") once.
+                if (!opened.insert(name).second)
+                    continue;
                 QString file = models->itemText(model);
                 file.replace(QRegularExpression("[^A-Za-z0-9]+"), "-");
                 SCOPED_TRACE(name);
