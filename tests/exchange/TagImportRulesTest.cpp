@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <array>
 #include <bit>
 
 namespace {
@@ -28,6 +29,19 @@ protected:
         for (int k = 3; k >= 0; --k)
             bits = (bits << 8) | tag->initialValue[size_t(k)];
         return std::bit_cast<float>(bits);
+    }
+    // The rows written as NAME.xlsx under `headers`, and the same workbook as NAME.xls.
+    std::array<std::string, 2> Workbooks(const std::string& name,
+                                         const std::vector<std::string>& headers,
+                                         const std::vector<std::vector<SheetCell>>& rows) {
+        const std::string xlsx = m_dir.filePath(QString::fromStdString(name + ".xlsx")).toStdString();
+        const std::string xls = m_dir.filePath(QString::fromStdString(name + ".xls")).toStdString();
+        WriteSheetXlsx(xlsx, headers, rows);
+        CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+        return {xlsx, xls};
+    }
+    static std::vector<std::string> TagHeaders() {
+        return {g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns};
     }
     QTemporaryDir m_dir;
 };
@@ -240,14 +254,7 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
                     {},
                     {},
                     {"", 1234, true, SheetCell::PLAIN, "$#,##0.00"}});
-    const std::string xlsx = m_dir.filePath("formats.xlsx").toStdString();
-    const std::string xls = m_dir.filePath("formats.xls").toStdString();
-    WriteSheetXlsx(
-        xlsx,
-        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
-        rows);
-    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    for (const std::string& path : {xlsx, xls}) {
+    for (const std::string& path : Workbooks("formats", TagHeaders(), rows)) {
         SCOPED_TRACE(path);
         ProjectTags().clear();
         const std::string log = ImportWorkbook(path);
@@ -297,14 +304,7 @@ TEST_F(TagImportRules, AFormatsBlanksAreKeptOrTheCellIsRefused) {
          number(1, "\"[[LEVEL]]\"_)")},
         {text("TYPED"), text("ASCII_STRING"), {}, text("8"), text("  12.50  ")},
     };
-    const std::string xlsx = m_dir.filePath("blanks.xlsx").toStdString();
-    const std::string xls = m_dir.filePath("blanks.xls").toStdString();
-    WriteSheetXlsx(
-        xlsx,
-        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
-        rows);
-    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    for (const std::string& path : {xlsx, xls}) {
+    for (const std::string& path : Workbooks("blanks", TagHeaders(), rows)) {
         SCOPED_TRACE(path);
         ProjectTags().clear();
         const std::string log = ImportWorkbook(path);
@@ -344,11 +344,7 @@ TEST_F(TagImportRules, AWorkbookWhoseFirstRowIsATagRowLosesNoRow) {
                                             "INTERNAL", ""};
     const std::vector<std::vector<SheetCell>> second = {
         {{"SECOND"}, {"UNSIGNED_INT_16"}, {}, {}, {"2"}, {"NO"}, {"INTERNAL"}, {}}};
-    const std::string xlsx = m_dir.filePath("noheader.xlsx").toStdString();
-    const std::string xls = m_dir.filePath("noheader.xls").toStdString();
-    WriteSheetXlsx(xlsx, first, second);
-    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    for (const std::string& path : {xlsx, xls}) {
+    for (const std::string& path : Workbooks("noheader", first, second)) {
         SCOPED_TRACE(path);
         ProjectTags().clear();
         EXPECT_EQ(ImportWorkbook(path), "Notice: row 1 is read as a tag row, not as the header: "
