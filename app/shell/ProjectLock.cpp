@@ -148,31 +148,97 @@ bool NamedRuns(const LockHolder& name)
     return running.isEmpty() || named.isEmpty() || named.left(running.size()) == running;
 }
 
+// One line of a reading of /proc/locks, with the number of the piece it came in.
+struct ListedLock {
+    std::string line;
+    size_t piece = 0;
+};
+
+// The half of a page, where a reading may end its first piece so that its pieces end elsewhere
+// than those of a reading in whole pages.
+constexpr size_t kHalfPage = 2048;
+
+// One reading of /proc/locks; `readable` (where given) tells whether the system has the list.
+// The system lists its locks a piece at a time, each piece in one go: a read takes what is
+// left of the last piece and one new piece of up to a page, or where it asks for less, a piece
+// that ends with the first line to reach what it asks for. Between pieces the system walks its
+// list again from the start to where the last piece ended: a lock any process takes or lets go
+// meanwhile shifts the list, and the lock at the end of one piece is listed again at the start
+// of the next, or the lock at the start of the next is left out. The reading starts with a
+// read of `firstRead` bytes (0: reads of more than a page throughout).
+std::vector<ListedLock> ReadLockList(size_t firstRead, bool* readable = nullptr)
+{
+    std::vector<ListedLock> lines;
+    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+    if (readable)
+        *readable = fd >= 0;
+    if (fd < 0)
+        return lines;
+    std::string list;
+    std::vector<size_t> pieceEnds;
+    std::vector<char> buffer(size_t(1) << 16); // more than a page
+    for (;;) {
+        const size_t ask = pieceEnds.empty() && firstRead > 0 ? firstRead : buffer.size();
+        const ssize_t n = ::read(fd, buffer.data(), ask);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        list.append(buffer.data(), size_t(n));
+        pieceEnds.push_back(list.size());
+    }
+    ::close(fd);
+    if (!pieceEnds.empty()) {
+        // The first piece ends with the line its read cut, or just before.
+        const size_t lineEnd = list.find('\n', pieceEnds.front() - 1);
+        pieceEnds.front() = lineEnd == std::string::npos ? list.size() : lineEnd + 1;
+    }
+    size_t piece = 0;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find('\n', at);
+        if (end == std::string::npos)
+            end = list.size();
+        while (piece + 1 < pieceEnds.size() && at >= pieceEnds[piece])
+            ++piece;
+        lines.push_back({list.substr(at, end - at), piece});
+        at = end + 1;
+    }
+    return lines;
+}
+
 // Whether the process `pid` that a held lock file names is the one that holds it, as seen
 // from here. A holder in another PID namespace names an id that is nobody's here, or another
 // process's (its "process 1" is this system's init): /proc/locks lists each flock with its
 // owner's id as this namespace sees it (0 for one it cannot see). Without /proc/locks a
 // running process of that id is taken for the holder.
+// A reading may leave the holder's lock out where other locks come and go (ReadLockList): it
+// is not seen only where no reading of a few, in whole pages or with pieces that end half a
+// page further on, lists it.
 bool HolderSeen(qint64 pid, ino_t inode)
 {
+    constexpr int kTries = 3;
     if (!Runs(pid))
         return false;
-    FILE* locks = std::fopen("/proc/locks", "re");
-    if (!locks)
-        return true;
-    bool seen = false;
-    char line[256];
-    while (!seen && std::fgets(line, sizeof line, locks)) {
-        // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter's line has "->" first)
-        char kind[16] = {};
-        long long owner = 0;
-        unsigned long long node = 0;
-        if (std::sscanf(line, "%*s %15s %*s %*s %lld %*x:%*x:%llu", kind, &owner, &node) == 3)
-            seen = owner == pid && node == inode &&
-                   (std::strcmp(kind, "FLOCK") == 0 || std::strcmp(kind, "POSIX") == 0);
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        for (const size_t firstRead : {size_t(0), kHalfPage}) {
+            bool readable = false;
+            for (const ListedLock& listed : ReadLockList(firstRead, &readable)) {
+                // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter's line has "->"
+                // first)
+                char kind[16] = {};
+                long long owner = 0;
+                unsigned long long node = 0;
+                if (std::sscanf(listed.line.c_str(), "%*s %15s %*s %*s %lld %*x:%*x:%llu", kind,
+                                &owner, &node) == 3 &&
+                    owner == pid && node == inode &&
+                    (std::strcmp(kind, "FLOCK") == 0 || std::strcmp(kind, "POSIX") == 0))
+                    return true;
+            }
+            if (!readable)
+                return true;
+        }
     }
-    std::fclose(locks);
-    return seen;
+    return false;
 }
 
 // What stands at the lock path, as far as one look tells.
@@ -556,13 +622,7 @@ struct FileHold {
 // The byte the lock on the project file locks: far beyond the end of any project.
 constexpr off_t kFileLockByte = off_t(1) << 62;
 
-// One reading of /proc/locks as far as the lock byte of the project file of identity `st`
-// goes. The system lists its locks a piece at a time, each piece in one go: a read takes what
-// is left of the last piece and one new piece of up to a page, or where it asks for less, a
-// piece that ends with the first line to reach what it asks for. Between pieces the system
-// walks its list again from the start to where the last piece ended. The reading starts with
-// a read of `firstRead` bytes (0: reads of more than a page throughout), so that its pieces
-// end elsewhere than those of a reading in whole pages.
+// Where one reading of the lock list lists the lock byte of the project file of identity `st`.
 struct LockListing {
     int onFile = 0;           // OFD locks listed on the byte (two at most: no more are needed)
     bool inOnePiece = false;  // two of them listed within one piece
@@ -571,55 +631,25 @@ struct LockListing {
 LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 {
     LockListing listing;
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return listing;
-    std::string list;
-    std::vector<size_t> pieceEnds;
-    std::vector<char> buffer(size_t(1) << 16); // more than a page
-    for (;;) {
-        const size_t ask = pieceEnds.empty() && firstRead > 0 ? firstRead : buffer.size();
-        const ssize_t n = ::read(fd, buffer.data(), ask);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        list.append(buffer.data(), size_t(n));
-        pieceEnds.push_back(list.size());
-    }
-    ::close(fd);
-    if (!pieceEnds.empty()) {
-        // The first piece ends with the line its read cut, or just before.
-        const size_t lineEnd = list.find('\n', pieceEnds.front() - 1);
-        pieceEnds.front() = lineEnd == std::string::npos ? list.size() : lineEnd + 1;
-    }
-    size_t at = 0;
-    size_t piece = 0;
     size_t firstPiece = 0;
-    while (listing.onFile < 2 && at < list.size()) {
-        size_t end = list.find('\n', at);
-        if (end == std::string::npos)
-            end = list.size();
-        while (piece + 1 < pieceEnds.size() && at >= pieceEnds[piece])
-            ++piece;
+    for (const ListedLock& listed : ReadLockList(firstRead)) {
         // "3: OFDLCK  ADVISORY  WRITE -1 00:2d:5678 4611686018427387904 4611686018427387904"
         // (a waiter's line has "->" first)
-        char line[256] = {};
-        list.copy(line, std::min(end - at, sizeof line - 1), at);
-        at = end + 1;
         char kind[16] = {};
         unsigned devMajor = 0, devMinor = 0;
         unsigned long long node = 0;
         long long start = -1;
-        if (std::strstr(line, "->") == nullptr &&
-            std::sscanf(line, "%*s %15s %*s %*s %*s %x:%x:%llu %lld", kind, &devMajor, &devMinor,
-                        &node, &start) == 5 &&
+        if (listed.line.find("->") == std::string::npos &&
+            std::sscanf(listed.line.c_str(), "%*s %15s %*s %*s %*s %x:%x:%llu %lld", kind,
+                        &devMajor, &devMinor, &node, &start) == 5 &&
             std::strcmp(kind, "OFDLCK") == 0 && devMajor == major(st.st_dev) &&
             devMinor == minor(st.st_dev) && node == st.st_ino && start == kFileLockByte) {
-            if (++listing.onFile == 1)
-                firstPiece = piece;
-            else
-                listing.inOnePiece = piece == firstPiece;
+            if (++listing.onFile == 1) {
+                firstPiece = listed.piece;
+            } else {
+                listing.inOnePiece = listed.piece == firstPiece;
+                break;
+            }
         }
     }
     return listing;
@@ -638,7 +668,6 @@ LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 // it does where the file system lists no locks at all.)
 bool LockedTwice(const struct stat& st)
 {
-    constexpr size_t kHalfPage = 2048;
     constexpr int kTries = 3;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         for (const size_t firstRead : {size_t(0), kHalfPage}) {

@@ -63,6 +63,50 @@ private:
     bool m_bound = false;
 };
 
+// Other programs' file locks coming and going for the object's lifetime: 200 flocks held
+// (a list of many pages), eight threads taking and letting go of 200 more, and up to 100 more
+// held as the test says, to move the locks taken before them along the list.
+class LockChurn {
+public:
+    explicit LockChurn(const std::string& root) {
+        for (int i = 0; i < 500; ++i) {
+            const std::string name = root + "other" + std::to_string(i);
+            WriteText(name, "");
+            m_files.push_back(::open(name.c_str(), O_RDWR | O_CLOEXEC));
+            EXPECT_GE(m_files.back(), 0);
+        }
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(::flock(m_files[size_t(i)], LOCK_EX), 0);
+        for (int t = 0; t < 8; ++t)
+            m_threads.emplace_back([this, t] {
+                for (size_t i = 0; !m_done; i = (i + 1) % 25) {
+                    const int fd = m_files[200 + size_t(t) * 25 + i];
+                    ::flock(fd, LOCK_EX);
+                    ::flock(fd, LOCK_UN);
+                }
+            });
+    }
+    ~LockChurn() {
+        m_done = true;
+        for (std::thread& thread : m_threads)
+            thread.join();
+        for (int fd : m_files)
+            ::close(fd);
+    }
+    LockChurn(const LockChurn&) = delete;
+    LockChurn& operator=(const LockChurn&) = delete;
+    // Holds `count` of the 100 further locks and lets go of the others.
+    void Hold(int count) {
+        for (int i = 0; i < 100; ++i)
+            ::flock(m_files[400 + size_t(i)], i < count ? LOCK_EX : LOCK_UN);
+    }
+
+private:
+    std::vector<int> m_files;
+    std::vector<std::thread> m_threads;
+    std::atomic<bool> m_done{false};
+};
+
 } // namespace
 
 // Another copy has the project open under one name: opened under any other name of the same
@@ -129,39 +173,36 @@ TEST_F(ProjectLockIdentityTest, CopiesStartedTogetherUnderDifferentNamesLeaveOne
 // file locks: it holds the project every time, never told that another copy holds it.
 TEST_F(ProjectLockIdentityTest, ALoneCopyHoldsItsProjectWhileOtherLocksComeAndGo) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
-    std::vector<int> files;
-    for (int i = 0; i < 400; ++i) {
-        const std::string name = m_root + "other" + std::to_string(i);
-        WriteText(name, "");
-        files.push_back(::open(name.c_str(), O_RDWR | O_CLOEXEC));
-        ASSERT_GE(files.back(), 0);
-    }
-    for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(::flock(files[size_t(i)], LOCK_EX), 0); // a list of many pages
-    std::atomic<bool> done{false};
-    std::vector<std::thread> churn;
-    for (int t = 0; t < 8; ++t)
-        churn.emplace_back([&, t] {
-            for (size_t i = 0; !done; i = (i + 1) % 25) {
-                const int fd = files[200 + size_t(t) * 25 + i];
-                ::flock(fd, LOCK_EX);
-                ::flock(fd, LOCK_UN);
-            }
-        });
+    LockChurn churn(m_root);
     int refused = 0;
     for (int round = 0; round < 600; ++round) {
+        churn.Hold(round % 100);
         ProjectLock lock;
         ProjectLock::Holder holder;
         if (lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN)
             ++refused;
         lock.Release();
     }
-    done = true;
-    for (std::thread& thread : churn)
-        thread.join();
-    for (int fd : files)
-        ::close(fd);
     EXPECT_EQ(refused, 0) << "of 600 rounds";
+}
+
+// The same shifting list may leave a lock out of a reading altogether. Another copy holds the
+// project while other programs take and let go of many file locks: a copy that opens it is
+// told every time which process holds it, never "another copy" without a process.
+TEST_F(ProjectLockIdentityTest, TheHolderIsNamedWhileOtherLocksComeAndGo) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    LockHolderProcess other(lcm, LockHolderProcess::PROJECT);
+    ASSERT_TRUE(other.Holds()) << other.Answer();
+    LockChurn churn(m_root);
+    std::map<long long, int> named; // process told: rounds
+    for (int round = 0; round < 600; ++round) {
+        churn.Hold(round % 100);
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+        ++named[holder.pid];
+    }
+    EXPECT_EQ(named, (std::map<long long, int>{{other.Pid(), 600}}));
 }
 
 // A save puts a new file in the project's place: the holder holds that one from then on, so a
