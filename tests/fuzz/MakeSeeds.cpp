@@ -23,6 +23,8 @@
 #include "Tag.h"
 #include "TagTypes.h"
 
+#include <xlsxwriter.h>
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -381,6 +383,59 @@ void ExchangeSeeds()
     Seed("spreadsheet", "messages.xls", std::string(1, '\1') + fuzz::ReadFile(LUMICADE_MESSAGES_XLS));
 }
 
+// Byte 0 of the tag workbook target: bit 0 an .xls file, bit 1 row 1 is the header (bits 2-5
+// zero: the table's own column order). A sheet of the table's columns whose number cells carry
+// number formats: a string's initial value and a name shown with blanks at their ends, a date,
+// a fraction, a percent.
+void TagWorkbookSeeds()
+{
+    const std::string xlsx = fuzz::Folder() + "/tags.xlsx";
+    lxw_workbook* book = workbook_new(xlsx.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Tags");
+    const char* header[] = {"Name", "Type", "Address", "Chars", "Initial", "Retentive", "Kind",
+                            "Write"};
+    for (lxw_col_t c = 0; c < 8; ++c)
+        worksheet_write_string(sheet, 0, c, header[c], nullptr);
+    const auto format = [book](const char* code) {
+        lxw_format* made = workbook_add_format(book);
+        format_set_num_format(made, code);
+        return made;
+    };
+    const struct {
+        const char* name;
+        double nameNumber; // a number cell for the name where name is null
+        const char* nameFormat;
+        const char* type;
+        double initial;
+        const char* initialFormat;
+    } rows[] = {
+        {"PRICE", 0, nullptr, "ASCII_STRING", 12.5, "_(0.00 \"\xE2\x82\xAC\"_)"},
+        {"DUE", 0, nullptr, "ASCII_STRING", 45366, "dd.mm.yyyy;@"},
+        {"HALF", 0, nullptr, "ASCII_STRING", 0.5, "# ?/?"},
+        {"SHARE", 0, nullptr, "ASCII_STRING", 0.075, "0%"},
+        {nullptr, 5, "0_)", "ASCII_STRING", 3, ""},
+        {"LEVEL", 0, nullptr, "UNSIGNED_INT_16", 1234, "$#,##0.00"},
+    };
+    lxw_row_t r = 1;
+    for (const auto& row : rows) {
+        if (row.name)
+            worksheet_write_string(sheet, r, 0, row.name, nullptr);
+        else
+            worksheet_write_number(sheet, r, 0, row.nameNumber, format(row.nameFormat));
+        worksheet_write_string(sheet, r, 1, row.type, nullptr);
+        if (std::string(row.type) == "ASCII_STRING")
+            worksheet_write_number(sheet, r, 3, 20, nullptr);
+        worksheet_write_number(sheet, r, 4, row.initial,
+                               *row.initialFormat ? format(row.initialFormat) : nullptr);
+        ++r;
+    }
+    workbook_close(book);
+    Seed("tag_workbook", "formats.xlsx", std::string(1, '\2') + fuzz::ReadFile(xlsx));
+    Seed("tag_workbook", "tags.xls", std::string(1, '\3') + fuzz::ReadFile(LUMICADE_TAGS_XLS));
+    Seed("tag_workbook", "calc-formats.xlsx",
+         std::string(1, '\2') + fuzz::ReadFile(LUMICADE_CALC_TAGS_XLSX));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
@@ -403,6 +458,7 @@ int main(int argc, char** argv)
     ReplySeeds();
     PluginAttributeSeeds();
     ExchangeSeeds();
+    TagWorkbookSeeds();
     Seed("rtf_text", "licence.rtf", fuzz::ReadFile(LUMICADE_LICENCE_RTF));
     return 0;
 }

@@ -55,6 +55,7 @@ target_include_directories(fuzz_xls_cells PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/co
 lumicade_fuzz_target(csv_rows LIBS lumicade_exchange)
 lumicade_fuzz_target(lock_holder LIBS lumicade_shell)
 lumicade_fuzz_target(tag_csv_rows LIBS lumicade_exchange)
+lumicade_fuzz_target(tag_workbook LIBS lumicade_exchange)
 lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
 # Writes the seed files of the corpus with the project's own writers (run by hand, from
@@ -64,7 +65,12 @@ target_link_libraries(fuzz_make_seeds PRIVATE lumicade_fuzzsupport lumicade_mode
     lumicade_projectfiles ledger courier lumicade_comm lumicade_plchost lumicade_exchange)
 target_compile_definitions(fuzz_make_seeds PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}"
     LUMICADE_LICENCE_RTF="${CMAKE_SOURCE_DIR}/app/res/license.rtf"
-    LUMICADE_MESSAGES_XLS="${CMAKE_SOURCE_DIR}/tests/msgexchange/data/messages.xls")
+    LUMICADE_MESSAGES_XLS="${CMAKE_SOURCE_DIR}/tests/msgexchange/data/messages.xls"
+    LUMICADE_TAGS_XLS="${CMAKE_SOURCE_DIR}/tests/exchange/data/tags.xls"
+    LUMICADE_CALC_TAGS_XLSX="${CMAKE_SOURCE_DIR}/tests/exchange/data/calc-tag-formulas-date-bool-error.xlsx")
+# The tag workbook seed carries number formats, written with libxlsxwriter.
+pkg_check_modules(FUZZ_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(fuzz_make_seeds PRIVATE PkgConfig::FUZZ_XLSXWRITER)
 set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 # Targets that go through the real plug-ins, loaded from their .so files (the attributes
