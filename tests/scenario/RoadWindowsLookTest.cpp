@@ -291,11 +291,12 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
                 WhenShown(ModalAbove(select), [select, setup, name, file,
                                                &seen](QWidget* settings) {
                     seen = true;
-                    // The dialog itself beside Select PLC, clear of its buttons, where the
-                    // screen is at least 1280x800 (on a smaller one the widest of them, 662 px,
-                    // may still cover the end of the settings button).
+                    // The dialog itself beside Select PLC, clear of its buttons, on every
+                    // screen of at least 1024x640 (a smaller one, 1024x768 at scale 1.25, has
+                    // no place for the largest of them, 662x525, that misses the settings
+                    // button).
                     const QSize screen = QGuiApplication::primaryScreen()->size();
-                    if (screen.width() >= 1280 && screen.height() >= 800)
+                    if (screen.width() >= 1024 && screen.height() >= 640)
                         ExpectClearOf(settings, select, setup, name.c_str());
                     for (QPushButton* b : settings->findChildren<QPushButton*>())
                         if (b->isVisible() && QString(b->text()).remove('&') == "Help") {
