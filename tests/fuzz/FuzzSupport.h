@@ -37,4 +37,11 @@ inline std::string_view Bytes(const uint8_t* data, size_t size)
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// A workbook file from a spreadsheet target's input (size at least 1): byte 0 odd an .xls
+// file, even an .xlsx one; the rest is the file. Returns its path.
+inline std::string WriteWorkbook(const uint8_t* data, size_t size)
+{
+    return WriteFile((data[0] & 1) ? "in.xls" : "in.xlsx", Bytes(data + 1, size - 1));
+}
+
 } // namespace fuzz

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -80,17 +81,21 @@ QStringList Captions(const QDialog* dialog)
     return plain;
 }
 
-} // namespace
-
-TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
+// The plug-ins of the plug-in folder, by file name.
+QFileInfoList PluginFiles()
 {
-    const QFileInfoList files =
-        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
-    ASSERT_GE(files.size(), 20);
-    // The PLC as the lists name it: without the revision the plug-in adds ("- Rev A").
-    static const QRegularExpression revision(R"(\s*-\s*Rev\s+\S+\s*$)");
-    int helped = 0;
-    for (const QFileInfo& file : files) {
+    return QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+}
+
+// Each plug-in of the plug-in folder in turn, loaded with its default settings, its settings
+// dialog opened as LaunchObject opens it on a new attributes file (`use` names the file): `act`
+// gets the plug-in's file name, the plug-in and the dialog, and closes the dialog. No prompt
+// may come meanwhile. A plug-in without a settings dialog is passed over.
+void OpenEverySettingsDialog(
+    const std::string& use,
+    const std::function<void(const std::string&, LoadedPlugin&, QDialog*)>& act)
+{
+    for (const QFileInfo& file : PluginFiles()) {
         const std::string name = file.completeBaseName().toStdString();
         SCOPED_TRACE(name);
         LoadedPlugin plugin(name);
@@ -99,25 +104,36 @@ TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
         if (!launch)
             continue;
         LoadDefaultSet(plugin);
-        const std::string page =
-            QString::fromLatin1(plugin.Name()).remove(revision).simplified().toStdString() +
-            " settings";
-        const std::string path = PrivateTempFolder() + "help-" + name + ".atr";
+        const std::string path = PrivateTempFolder() + use + "-" + name + ".atr";
         std::remove(path.c_str());
         ScriptedPrompter prompts;
         DriveModal([&] { launch(path.c_str()); },
-                   [&](QDialog* dialog) {
-                       // A dialog without a Help button (the Corbit serial one) has no page
-                       // to open.
-                       if (QPushButton* help = ButtonCalled(dialog, "Help")) {
-                           help->click();
-                           EXPECT_EQ(TakeShownHelpPage(), page);
-                           ++helped;
-                       }
-                       dialog->reject();
-                   });
+                   [&](QDialog* dialog) { act(name, plugin, dialog); });
         EXPECT_EQ(prompts.Count(), 0u) << (prompts.Count() ? prompts.Last().text : "");
     }
+}
+
+} // namespace
+
+TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
+{
+    ASSERT_GE(PluginFiles().size(), 20);
+    // The PLC as the lists name it: without the revision the plug-in adds ("- Rev A").
+    static const QRegularExpression revision(R"(\s*-\s*Rev\s+\S+\s*$)");
+    int helped = 0;
+    OpenEverySettingsDialog("help", [&](const std::string&, LoadedPlugin& plugin,
+                                        QDialog* dialog) {
+        const std::string page =
+            QString::fromLatin1(plugin.Name()).remove(revision).simplified().toStdString() +
+            " settings";
+        // A dialog without a Help button (the Corbit serial one) has no page to open.
+        if (QPushButton* help = ButtonCalled(dialog, "Help")) {
+            help->click();
+            EXPECT_EQ(TakeShownHelpPage(), page);
+            ++helped;
+        }
+        dialog->reject();
+    });
     EXPECT_GE(helped, 19);
 }
 
@@ -155,44 +171,36 @@ QStringList CaptionsOfTheWindowItOpens(QDialog* dialog, QPushButton* button)
 TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
 {
     static const QRegularExpression bold(R"(\*\*(.+?)\*\*)");
-    const QFileInfoList files =
-        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+    const QFileInfoList files = PluginFiles();
     ASSERT_GE(files.size(), 20);
     int checked = 0;
-    for (const QFileInfo& file : files) {
-        const std::string name = file.completeBaseName().toStdString();
-        SCOPED_TRACE(name);
+    OpenEverySettingsDialog("names", [&](const std::string& name, LoadedPlugin&,
+                                         QDialog* dialog) {
         QFile page(LUMICADE_HELP_SOURCES "/pages/plugins/plugin-" +
                    QString::fromStdString(name).toLower() + "-settings.md");
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        if (!page.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no settings page " << page.fileName().toStdString();
+            dialog->reject();
+            return;
+        }
         const QString text = QString::fromUtf8(page.readAll());
-        LoadedPlugin plugin(name);
-        ASSERT_TRUE(plugin.Loaded()) << dlerror();
-        auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
-        ASSERT_TRUE(launch);
-        LoadDefaultSet(plugin);
-        const std::string path = PrivateTempFolder() + "names-" + name + ".atr";
-        std::remove(path.c_str());
-        ScriptedPrompter prompts;
-        DriveModal([&] { launch(path.c_str()); },
-                   [&](QDialog* dialog) {
-                       QStringList captions = Captions(dialog);
-                       for (const char* opener : {"Add / Edit", "Add", "Define"})
-                           if (QPushButton* button = ButtonCalled(dialog, opener))
-                               captions << CaptionsOfTheWindowItOpens(dialog, button);
-                       for (auto it = bold.globalMatch(text); it.hasNext();) {
-                           const QString named = Plain(it.next().captured(1));
-                           const bool shown = std::any_of(
-                               captions.begin(), captions.end(), [&named](const QString& c) {
-                                   return c.compare(named, Qt::CaseInsensitive) == 0;
-                               });
-                           EXPECT_TRUE(shown) << "the page names " << named.toStdString()
-                                              << ", which the dialog does not show";
-                       }
-                       ++checked;
-                       dialog->reject();
-                   });
-    }
+        QStringList captions = Captions(dialog);
+        for (const char* opener : {"Add / Edit", "Add", "Define"})
+            if (QPushButton* button = ButtonCalled(dialog, opener))
+                captions << CaptionsOfTheWindowItOpens(dialog, button);
+        for (auto it = bold.globalMatch(text); it.hasNext();) {
+            const QString named = Plain(it.next().captured(1));
+            const bool shown =
+                std::any_of(captions.begin(), captions.end(), [&named](const QString& c) {
+                    return c.compare(named, Qt::CaseInsensitive) == 0;
+                });
+            EXPECT_TRUE(shown) << "the page names " << named.toStdString()
+                               << ", which the dialog does not show";
+        }
+        ++checked;
+        dialog->reject();
+    });
+    // Every plug-in has a settings dialog and a page for it.
     EXPECT_EQ(checked, files.size());
 }
 
@@ -203,8 +211,7 @@ TEST(PluginHelpTest, SettingsPagesNameOnlyWhatTheirDialogShows)
 // largest of them below it.
 TEST(PluginHelpTest, SettingsDialogOpensBesideTheDialogItWasOpenedFrom)
 {
-    const QFileInfoList files =
-        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+    const QFileInfoList files = PluginFiles();
     ASSERT_GE(files.size(), 20);
     QDialog opener;
     opener.setWindowTitle("Select PLC Driver");
@@ -218,31 +225,18 @@ TEST(PluginHelpTest, SettingsDialogOpensBesideTheDialogItWasOpenedFrom)
     opener.show();
     opener.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&opener));
+    // The settings button has the focus, as when it was clicked; the window keeps it while its
+    // settings dialogs come and go.
+    setup->setFocus();
     int placed = 0;
-    for (const QFileInfo& file : files) {
-        const std::string name = file.completeBaseName().toStdString();
-        SCOPED_TRACE(name);
-        LoadedPlugin plugin(name);
-        ASSERT_TRUE(plugin.Loaded()) << dlerror();
-        auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
-        if (!launch)
-            continue;
-        LoadDefaultSet(plugin);
-        const std::string path = PrivateTempFolder() + "beside-" + name + ".atr";
-        std::remove(path.c_str());
-        ScriptedPrompter prompts;
-        setup->setFocus();
-        DriveModal([&] { launch(path.c_str()); },
-                   [&](QDialog* dialog) {
-                       EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
-                       const QRect frame = dialog->frameGeometry();
-                       for (const QPushButton* b : opener.findChildren<QPushButton*>())
-                           EXPECT_FALSE(frame.intersects(
-                               QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
-                               << "over " << b->text().toStdString();
-                       ++placed;
-                       dialog->reject();
-                   });
-    }
+    OpenEverySettingsDialog("beside", [&](const std::string&, LoadedPlugin&, QDialog* dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const QRect frame = dialog->frameGeometry();
+        for (const QPushButton* b : opener.findChildren<QPushButton*>())
+            EXPECT_FALSE(frame.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                << "over " << b->text().toStdString();
+        ++placed;
+        dialog->reject();
+    });
     EXPECT_EQ(placed, files.size());
 }

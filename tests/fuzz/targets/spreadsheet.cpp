@@ -11,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Quiet();
     if (size < 1)
         return 0;
-    const std::string path =
-        fuzz::WriteFile((data[0] & 1) ? "in.xls" : "in.xlsx", fuzz::Bytes(data + 1, size - 1));
+    const std::string path = fuzz::WriteWorkbook(data, size);
     WorkbookFiles app;
     app.CreateDispatch();
     // The one-pass road of the message import, which reads the same parts.

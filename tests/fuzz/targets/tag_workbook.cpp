@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Quiet();
     if (size < 1)
         return 0;
-    const std::string path =
-        fuzz::WriteFile((data[0] & 1) ? "in.xls" : "in.xlsx", fuzz::Bytes(data + 1, size - 1));
+    const std::string path = fuzz::WriteWorkbook(data, size);
     TAG_SHEET_IMPORT options;
     options.kind = "Tags";
     options.headerRow = (data[0] & 2) != 0;
