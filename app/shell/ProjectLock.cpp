@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -154,9 +155,11 @@ struct ListedLock {
     size_t piece = 0;
 };
 
-// The half of a page, where a reading may end its first piece so that its pieces end elsewhere
-// than those of a reading in whole pages.
+// The readings of the lock list a check takes at most, by the size of each one's first read
+// (ReadLockList): three in whole pages, and between them three whose first piece ends half a
+// page on, so that their pieces end elsewhere.
 constexpr size_t kHalfPage = 2048;
+constexpr std::array<size_t, 6> kReadings{0, kHalfPage, 0, kHalfPage, 0, kHalfPage};
 
 // One reading of /proc/locks; `readable` (where given) tells whether the system has the list.
 // The system lists its locks a piece at a time, each piece in one go: a read takes what is
@@ -216,27 +219,23 @@ std::vector<ListedLock> ReadLockList(size_t firstRead, bool* readable = nullptr)
 // page further on, lists it.
 bool HolderSeen(qint64 pid, ino_t inode)
 {
-    constexpr int kTries = 3;
     if (!Runs(pid))
         return false;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        for (const size_t firstRead : {size_t(0), kHalfPage}) {
-            bool readable = false;
-            for (const ListedLock& listed : ReadLockList(firstRead, &readable)) {
-                // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter's line has "->"
-                // first)
-                char kind[16] = {};
-                long long owner = 0;
-                unsigned long long node = 0;
-                if (std::sscanf(listed.line.c_str(), "%*s %15s %*s %*s %lld %*x:%*x:%llu", kind,
-                                &owner, &node) == 3 &&
-                    owner == pid && node == inode &&
-                    (std::strcmp(kind, "FLOCK") == 0 || std::strcmp(kind, "POSIX") == 0))
-                    return true;
-            }
-            if (!readable)
+    for (const size_t firstRead : kReadings) {
+        bool readable = false;
+        for (const ListedLock& listed : ReadLockList(firstRead, &readable)) {
+            // "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (a waiter's line has "->" first)
+            char kind[16] = {};
+            long long owner = 0;
+            unsigned long long node = 0;
+            if (std::sscanf(listed.line.c_str(), "%*s %15s %*s %*s %lld %*x:%*x:%llu", kind,
+                            &owner, &node) == 3 &&
+                owner == pid && node == inode &&
+                (std::strcmp(kind, "FLOCK") == 0 || std::strcmp(kind, "POSIX") == 0))
                 return true;
         }
+        if (!readable)
+            return true;
     }
     return false;
 }
@@ -668,15 +667,12 @@ LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 // it does where the file system lists no locks at all.)
 bool LockedTwice(const struct stat& st)
 {
-    constexpr int kTries = 3;
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        for (const size_t firstRead : {size_t(0), kHalfPage}) {
-            const LockListing listing = ListLocksOn(st, firstRead);
-            if (listing.onFile < 2)
-                return false;
-            if (listing.inOnePiece)
-                return true;
-        }
+    for (const size_t firstRead : kReadings) {
+        const LockListing listing = ListLocksOn(st, firstRead);
+        if (listing.onFile < 2)
+            return false;
+        if (listing.inOnePiece)
+            return true;
     }
     return false;
 }

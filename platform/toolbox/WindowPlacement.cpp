@@ -66,6 +66,14 @@ SeenFrame& LastFrameSeen(bool resizable) {
     return seen[resizable ? 1 : 0];
 }
 
+// The frame last seen on a window of that kind, else on any window (each of its two parts).
+SeenFrame LastFrameLike(bool resizable) {
+    const SeenFrame& own = LastFrameSeen(resizable);
+    const SeenFrame& other = LastFrameSeen(!resizable);
+    return {own.adds.isNull() ? other.adds : own.adds,
+            own.inset.isNull() ? other.inset : own.inset};
+}
+
 // The frame of a top-level window on the screen. A window manager tells a window's frame some
 // time after it maps the window; until then Qt has the window frameless, and a window placed by
 // that would cover what it was placed to leave in sight by the frame's height. Until it is
@@ -77,15 +85,15 @@ QRect FrameOf(const QWidget* window) {
     QSize adds = frame.size() - inside.size();
     QPoint inset = inside.topLeft() - frame.topLeft();
     SeenFrame& own = LastFrameSeen(Resizable(window));
-    const SeenFrame& other = LastFrameSeen(!Resizable(window));
+    const SeenFrame like = LastFrameLike(Resizable(window));
     if (!adds.isNull())
         own.adds = adds;
     else if (window->isVisible())
-        adds = own.adds.isNull() ? other.adds : own.adds;
+        adds = like.adds;
     if (!inset.isNull())
         own.inset = inset;
     else if (window->isVisible())
-        inset = own.inset.isNull() ? other.inset : own.inset;
+        inset = like.inset;
     return QRect(inside.topLeft() - inset, inside.size() + adds);
 }
 
@@ -115,8 +123,7 @@ QSize FrameAdds(const QWidget* window, const QWidget* like) {
                 LastFrameSeen(Resizable(top)) = {top->frameGeometry().size() - top->size(),
                                                  top->geometry().topLeft() -
                                                      top->frameGeometry().topLeft()};
-    const SeenFrame& seen = LastFrameSeen(Resizable(window));
-    return seen.adds.isNull() ? LastFrameSeen(!Resizable(window)).adds : seen.adds;
+    return LastFrameLike(Resizable(window)).adds;
 }
 
 QSize FrameSize(const QWidget* window, const QWidget* like) {
