@@ -121,12 +121,6 @@ bool ShownByNumberFormat(const SheetValue& cell, bool asText) {
                       (cell.type == SHEET_DATE && cell.format != 0 && !cell.text.empty()));
 }
 
-std::string FormatBlanksReason(const SheetValue& cell, long row, long column,
-                               const std::string& shown, const std::string& header) {
-    return LoadFormattedString(IDS_SHEET_CELL_FORMAT_BLANKS, SheetCellName(row, column),
-                               ValueText(cell), QuotedFormat(cell), shown, header);
-}
-
 namespace {
 
 std::string HighCharacterNoticeOf(std::string_view text) {

@@ -35,12 +35,6 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
 // typed text are not.
 bool ShownByNumberFormat(const SheetValue& cell, bool asText);
 
-// The reason that refuses such a cell whose text (`shown`) begins or ends with blanks, for the
-// column `header`, whose field holds no blanks there: names the cell (row and column from 1),
-// its value, its format and the text as shown.
-std::string FormatBlanksReason(const SheetValue& cell, long row, long column,
-                               const std::string& shown, const std::string& header);
-
 // Whether a cell's text holds a NUL byte, which no column takes (a reader would stop at it, or
 // read the text as another): true, with *reason naming the byte and the cell (row and column
 // from 1).

@@ -912,25 +912,17 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
             if (const long c = columns[f]; taken && c > 0) {
                 const SheetValue& cell = cells[size_t(c - 1)];
                 taken = TakeSheetCell(cell, r, c, &fields[f], &reason, asText);
-                std::string trimmed = Trim8(fields[f]);
                 // Blanks that a number format shows at the ends of its text (a room "_)", a
                 // quoted blank) are the spreadsheet's text, not blanks typed around a value: a
-                // string's initial value keeps them. A name, an address or expression and a
-                // write tag hold none there by their own rules (every road and editor trims
-                // them), so such a cell is refused rather than changed. The choices (data type,
-                // kind, retentive flag) are read without regard to blanks, as on every road.
-                if (taken && trimmed.size() != fields[f].size() &&
-                    ShownByNumberFormat(cell, asText)) {
-                    if (f == TAGX_COLUMN_INITIAL_VALUE) {
-                        m_valueAsShown = true;
-                        return;
-                    }
-                    if (f == TAGX_COLUMN_NAME || f == TAGX_COLUMN_ADDRESS ||
-                        f == TAGX_COLUMN_WRITE_TAG) {
-                        reason = FormatBlanksReason(cell, r, c, fields[f], g_TagExchangeHeaders[f]);
-                        taken = false;
-                        return;
-                    }
+                // string's initial value keeps them. Every other field is trimmed, as on every
+                // road: a name, an address or expression and a write tag hold no blanks at their
+                // ends (the message import trims a tag name shown so too), and the choices (data
+                // type, kind, retentive flag) are read without regard to blanks.
+                std::string trimmed = Trim8(fields[f]);
+                if (f == TAGX_COLUMN_INITIAL_VALUE && taken &&
+                    trimmed.size() != fields[f].size() && ShownByNumberFormat(cell, asText)) {
+                    m_valueAsShown = true;
+                    return;
                 }
                 fields[f] = std::move(trimmed);
             }

@@ -279,10 +279,10 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
     }
 }
 
-// A format's blanks count among a string's characters; a name, an address and a write tag hold
-// no blanks at their ends, so a cell whose format shows some there refuses its row by name
-// (one without them lands); a typed text, in a workbook or a comma-delimited file, is trimmed.
-TEST_F(TagImportRules, AFormatsBlanksAreKeptOrTheCellIsRefused) {
+// A format's blanks count among a string's characters. A name, an address and a write tag hold
+// no blanks at their ends: a cell whose format shows some there is trimmed, as a typed text is
+// on every road and as the message import trims a tag name, and its row lands.
+TEST_F(TagImportRules, AFormatsBlanksAreKeptInAStringAndTrimmedElsewhere) {
     const auto text = [](const char* t) { return SheetCell{t, 0, false, SheetCell::PLAIN}; };
     const auto number = [](double n, const char* format) {
         return SheetCell{"", n, true, SheetCell::PLAIN, format};
@@ -293,15 +293,17 @@ TEST_F(TagImportRules, AFormatsBlanksAreKeptOrTheCellIsRefused) {
         {text("ROOMY"), text("ASCII_STRING"), {}, text("8"), number(12.5, "_(0.00_)")},
         {number(5, "\"N\"0_)"), text("ASCII_STRING"), {}, text("8"), text("x")},
         {number(6, "\"N\"0"), text("ASCII_STRING"), {}, text("8"), text("x")},
-        {text("ADDR"), text("UNSIGNED_INT_16"), number(40001, "0_)"), {}, {}, {}, text("INTERNAL")},
+        {text("ADDR"), text("UNSIGNED_INT_16"), {}, {}, number(7, "0_)"), {}, text("INTERNAL")},
         {text("WRITE"),
          text("UNSIGNED_INT_16"),
-         text("LEVEL+1"),
+         text("[[LEVEL]]+1"),
          {},
          {},
          {},
          text("EXPRESSION"),
-         number(1, "\"[[LEVEL]]\"_)")},
+         number(1, "\"[[ADDR]]\"_)")},
+        {text("LEVEL"), text("UNSIGNED_INT_16"), number(40001, "\"A\"0_)"), {}, {}, {},
+         text("PLC1")},
         {text("TYPED"), text("ASCII_STRING"), {}, text("8"), text("  12.50  ")},
     };
     for (const std::string& path : Workbooks("blanks", TagHeaders(), rows)) {
@@ -314,22 +316,17 @@ TEST_F(TagImportRules, AFormatsBlanksAreKeptOrTheCellIsRefused) {
             << log;
         ASSERT_NE(Find("ROOMY"), nullptr) << log;
         EXPECT_EQ(Find("ROOMY")->initialText, " 12.50 ");
-        EXPECT_EQ(Find("N5"), nullptr);
-        EXPECT_NE(log.find("Row 4 is not imported: the cell A4 holds 5 in the number format "
-                           "\"\"N\"0_)\", which shows \"N5 \": the column TAG NAME takes no "
-                           "blanks at the start or end of a text, and the text is not changed."),
-                  std::string::npos)
-            << log;
+        EXPECT_NE(Find("N5"), nullptr) << log;
         EXPECT_NE(Find("N6"), nullptr) << log;
-        EXPECT_EQ(Find("ADDR"), nullptr);
-        EXPECT_NE(log.find("the cell C6 holds 40001 in the number format \"0_)\", which shows "
-                           "\"40001 \": the column ADDRESS/EXP takes no blanks"),
-                  std::string::npos)
-            << log;
-        EXPECT_EQ(Find("WRITE"), nullptr);
-        EXPECT_NE(log.find("the cell H7 holds 1 in the number format"), std::string::npos) << log;
+        ASSERT_NE(Find("ADDR"), nullptr) << log;
+        EXPECT_EQ(Find("ADDR")->initialValue[0], 7);
+        ASSERT_NE(Find("LEVEL"), nullptr) << log;
+        EXPECT_EQ(Find("LEVEL")->address, "A40001");
+        ASSERT_NE(Find("WRITE"), nullptr) << log;
+        EXPECT_EQ(Find("WRITE")->destinationName, "ADDR");
         ASSERT_NE(Find("TYPED"), nullptr) << log;
         EXPECT_EQ(Find("TYPED")->initialText, "12.50");
+        EXPECT_EQ(log.find("blanks"), std::string::npos) << log;
     }
     ProjectTags().clear();
     Csv(TagCsvHeaderLine() + "TYPED,ASCII_STRING,,6,  12.50  ,NO,INTERNAL,\r\n");

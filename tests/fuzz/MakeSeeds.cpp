@@ -385,8 +385,8 @@ void ExchangeSeeds()
 
 // Byte 0 of the tag workbook target: bit 0 an .xls file, bit 1 row 1 is the header (bits 2-5
 // zero: the table's own column order). A sheet of the table's columns whose number cells carry
-// number formats: a string's initial value and a name shown with blanks at their ends, a date,
-// a fraction, a percent.
+// number formats: a string's initial value and a name shown with blanks at their ends (the one
+// kept, the other trimmed), a date, a fraction, a percent.
 void TagWorkbookSeeds()
 {
     const std::string xlsx = fuzz::Folder() + "/tags.xlsx";
