@@ -153,19 +153,14 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
     MessageList& list = m_project.MessagesOfKind(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
     // The messages are read in place, in list order; the first one that cannot be written
-    // (an item whose tag has gone, a text its import would refuse) ends the export.
+    // (an item whose tag has gone) ends the export.
     m_nOtherwise = 0;
     m_otherwise.clear();
     int pos = 0;
     int failedNumber = -1;
-    std::string refusal;
     list.AnyOf([&](const Message& message) {
         try {
             BuildRow(message);
-        } catch (const UnwritableText& unwritable) {
-            failedNumber = static_cast<int>(message.number);
-            refusal = unwritable.what();
-            return true;
         } catch (const std::invalid_argument&) {
             failedNumber = static_cast<int>(message.number);
             return true;
@@ -180,7 +175,7 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
         return false;
     });
     if (failedNumber >= 0) {
-        TellNotExported(failedNumber, refusal);
+        TellNotExported(failedNumber);
         return;
     }
     if (!GoOnWithTextsOtherwise())
@@ -221,13 +216,9 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
     return true;
 }
 
-void MessageExchange::TellNotExported(int number, const std::string& refusal) {
-    if (refusal.empty())
-        LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
-                                     m_strItemName, number);
-    else
-        LumicadeApp::ErrorMessageBox(IDS_MSGX_TEXT_NOT_EXPORTED, MB_OK | MB_ICONERROR,
-                                     m_strItemName, number, refusal);
+void MessageExchange::TellNotExported(int number) {
+    LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR, m_strItemName,
+                                 number);
 }
 
 namespace {
@@ -279,7 +270,7 @@ bool MessageExchange::RefuseNulCell() {
         if (HasNulByte(m_row[c], m_rowNumber, long(c) + 1, &reason)) {
             std::string number(m_row[0]);
             std::erase(number, '\0');
-            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
+            m_strRowError = RowRefusal(number, reason);
             return true;
         }
     }
@@ -457,6 +448,10 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
             m_strRowError += LoadFormattedString(row.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR
                                                                   : IDS_CSV_ROW_AFTER_LONE_CR,
                                                  row.line);
+        else if (!ok && long(row.line) != m_rowNumber)
+            // After a row whose quoted cell holds line breaks, a row's number is not its line:
+            // the log names the line too, so that the user finds the row in the file.
+            m_strRowError += LoadFormattedString(IDS_CSV_ROW_AT_LINE, row.line);
         if (!ok)
             AppendRowError(++m_nErrors);
         if (!ok && line.empty() && m_log.ErrorsFull()) {

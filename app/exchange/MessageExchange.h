@@ -41,14 +41,6 @@ void SplitCsvLineViews(std::string_view line, size_t maxCells,
 // kind of value empty.
 std::string GetArrayCellText(const SheetArray& values, long row, long column);
 
-// Thrown by MessageExchange::BuildRow for a message with a text that the import of the exported
-// file would refuse (a line longer than a line takes, an item's ON or Off text holding a byte
-// the line keeps as a code): what() says which text and why.
-class UnwritableText : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
 // Exports a message list to, and imports one from, the exchange tables: comma-delimited files
 // and spreadsheets. Made on the stack by a menu command, run once and destroyed; its progress
 // window shows while it runs.
@@ -79,10 +71,10 @@ public:
     // ---- Rows (the cell array) ----
     // Fills the cell array with the message's row: the power-up row for a POWER-UP message,
     // else the message row. Throws std::invalid_argument when an embedded item refers to a
-    // tag that is not in the tag database, UnwritableText for a text whose row the import
-    // would refuse. A text with characters that the file gives back as something else is
-    // written as it stands; RowOtherwise() then tells which ("its active text holds "~"
-    // (comes back as ",")"), and is "" for a row without such characters.
+    // tag that is not in the tag database. A text that the file does not give back as it is
+    // (characters it reads as codes, items it has no form for, a row its import refuses) is
+    // written as it stands; RowOtherwise() then tells what and how ("its active text holds
+    // "~" (comes back as ",")"), and is "" for a row that comes back whole.
     void BuildRow(const Message& message);
     const std::string& RowOtherwise() const { return m_rowOtherwise; }
     void BuildMessageRow(const Message& message);
@@ -126,14 +118,13 @@ private:
     // milliseconds and at the last row, so that large lists do not wait on the screen.
     bool ProgressDue(int done, int total);
     void AppendRowError(int number);
-    // Tells that the export ends at message `number`: `refusal` is the what() of the
-    // UnwritableText thrown, or empty for an item whose tag has gone.
-    void TellNotExported(int number, const std::string& refusal);
+    // Tells that the export ends at message `number`, whose item refers to a tag that has gone.
+    void TellNotExported(int number);
     // Keeps what RowOtherwise() tells of the row of message `number` for the question below.
     void KeepRowOtherwise(int number);
-    // Before the file is written: when some messages hold characters that the file gives back
-    // as something else, names them and how each comes back, and asks whether to write the
-    // file (the default) or not. True to go on.
+    // Before the file is written: when some messages do not come back from the file as they
+    // are, names them and how each comes back, and asks whether to write the file (the
+    // default) or not. True to go on.
     bool GoOnWithTextsOtherwise();
     // The progress of a workbook being read: the bytes read so far; false when the user
     // cancelled.
@@ -181,6 +172,11 @@ private:
     // both roads.
     void NoteHighCharacters();
     std::string_view Cell(size_t oneBased) const;
+    // The refusal of the row being imported, or a notice of it, as the log names the row: by
+    // its number and the message number `number` ("Row 5 (message 12): ..."), or as a row
+    // without a message number where that cell is empty.
+    std::string RowRefusal(std::string_view number, const std::string& reason) const;
+    std::string RowNotice(std::string_view number, const std::string& text) const;
 
     std::string m_strRowError;
     // The row being imported as a spreadsheet numbers it (the header is row 1): refusals name
@@ -199,8 +195,8 @@ private:
     std::vector<std::string> m_itemGroups[2][4];
     std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines
     std::string m_rowOtherwise;                              // see RowOtherwise()
-    // The export's messages with characters that come back as something else: how many, and
-    // the first of them as the question names them.
+    // The export's messages that do not come back as they are: how many, and the first of
+    // them as the question names them.
     int m_nOtherwise = 0;
     std::string m_otherwise;
     std::string m_strItemName;

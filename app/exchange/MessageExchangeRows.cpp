@@ -189,12 +189,13 @@ private:
 
 // The length of the line's text as the import reads it back from its exchange text `code` and
 // item columns `items` (seven columns an item, as the row gives them): the bound of a line is
-// checked on that length on both roads. An item kept in a short form (a discrete item without
-// texts, a size setting of the older count) comes back longer; a text of characters alone
-// that begin no code comes back as long as it is.
+// checked on that length on both roads. Every piece of a line comes back as long as it is, or
+// shorter (a final line end is not written), but for what `losses` holds: a code that
+// characters of the text begin, or an item built anew for a tag of another type.
 size_t ImportedLineLength(const MessageLine& line, const std::string& code,
-                          const std::vector<std::string>& items, const TagPtrList& tags) {
-    if (line.text.find_first_of("\x1B^<") == std::string::npos)
+                          const std::vector<std::string>& items, const TagPtrList& tags,
+                          const ExchangeTextLosses& losses) {
+    if (losses.Empty() && !losses.itemOfAnotherType)
         return line.text.size();
     // The groups as the import takes them: the first four, each only when it names an item.
     std::vector<std::string> groups[kItemsPerLine];
@@ -234,56 +235,80 @@ std::string ComesBackAs(const std::string& code) {
     return LoadResString(id);
 }
 
-// The file gives back every text as it is, or the message is not written: a line longer than
-// a line takes (as the import counts it) or a byte of an item's ON or Off text (in `items`,
-// seven columns an item) that the line text keeps as a code refuses the export (UnwritableText,
-// naming the text and the character). A character the exchange text gives back as something
-// else does not: the export tells it before the file is written.
-void RefuseUnwritable(const MessageLine& line, const std::string& code,
-                      const std::vector<std::string>* items, const TagPtrList& tags, int which) {
-    const char* lineWord =
-        LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT);
-    // A line longer than the message editor takes is refused by the import.
-    static const std::vector<std::string> noItems;
-    const size_t length = ImportedLineLength(line, code, items ? *items : noItems, tags);
-    if (length > kMaxLineTextBytes)
-        throw UnwritableText(LoadFormattedString(IDS_MSGX_LINE_TOO_LONG_TO_EXPORT, lineWord,
-                                                 static_cast<unsigned long>(length),
-                                                 static_cast<unsigned long>(kMaxLineTextBytes)));
-    for (size_t k = 1; items && k < items->size(); k += kItemColumns) {
-        for (size_t text = k; text < k + 2 && text < items->size(); ++text)
-            if (const uint8_t c = FirstLineTextCode((*items)[text]); c != 0)
-                throw UnwritableText(LoadFormattedString(IDS_MSGX_ITEM_TEXT_HOLDS_CODE, lineWord,
-                                                         LineTextCodeName(c),
-                                                         LineTextCodeMeaning(c)));
-    }
+// An item that the file has no form for, as the question names it: its kind and what its bare
+// "^" comes back as.
+std::string ItemWithoutForm(const ExchangeTextLosses::Item& item) {
+    unsigned kind = IDS_MSGX_PRINTER_STRING;
+    if (item.kind == EMBED_SLAVE)
+        kind = IDS_MSGX_SLAVE_STRING;
+    else if (item.kind == EMBED_TIME)
+        kind = IDS_MSGX_BACK_AS_TIME;
+    else if (item.kind == EMBED_DATE)
+        kind = IDS_MSGX_BACK_AS_DATE;
+    if (item.code == "^")
+        return LoadFormattedString(IDS_MSGX_ITEM_WITHOUT_FORM, LoadResString(kind));
+    return LoadFormattedString(IDS_MSGX_ITEM_WITHOUT_FORM_BEGINS, LoadResString(kind),
+                               ComesBackAs(item.code));
 }
 
-// The columns of a line; the line is checked for RefuseUnwritable where its text is read back
-// (`readBack`), and then *otherwise receives what of its text comes back as something else
-// ("its active text holds ..."), "" when nothing does.
+// What of a line does not come back from the file as it is, as the question before the export
+// names it ("its active text holds ..."); "" when the line comes back whole. A line the import
+// would refuse is named with the reason: longer than a line takes as the import counts it, or
+// with a byte in an item's ON or Off text (in `items`, seven columns an item) that the line
+// text keeps as a code.
+std::string LineOtherwise(const MessageLine& line, const std::string& code,
+                          const std::vector<std::string>& items, const ExchangeTextLosses& losses,
+                          const TagPtrList& tags, int which) {
+    std::string told;
+    const auto tell = [&told](const std::string& part) {
+        told += (told.empty() ? "" : "; ") + part;
+    };
+    const unsigned lineWord = which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT;
+    if (!losses.Empty()) {
+        std::string held;
+        for (const std::string& c : losses.codes)
+            held += (held.empty() ? "" : ", ") +
+                    LoadFormattedString(IDS_MSGX_CODE_COMES_BACK_AS, c, ComesBackAs(c));
+        for (const ExchangeTextLosses::Item& item : losses.items)
+            held += (held.empty() ? "" : ", ") + ItemWithoutForm(item);
+        tell(LoadFormattedString(IDS_MSGX_LINE_HOLDS_CODES, LoadResString(lineWord), held));
+    }
+    if (line.text.size() > kMaxLineTextBytes || !losses.Empty() || losses.itemOfAnotherType) {
+        const size_t length = ImportedLineLength(line, code, items, tags, losses);
+        if (length > kMaxLineTextBytes)
+            tell(LoadFormattedString(
+                IDS_MSGX_IMPORT_REFUSES_ROW,
+                LoadFormattedString(IDS_MSGX_LINE_TOO_LONG_TO_EXPORT, LoadResString(lineWord),
+                                    static_cast<unsigned long>(length),
+                                    static_cast<unsigned long>(kMaxLineTextBytes))));
+    }
+    for (size_t k = 1; k < items.size(); k += kItemColumns) {
+        for (size_t text = k; text < k + 2 && text < items.size(); ++text) {
+            if (const uint8_t c = FirstLineTextCode(items[text]); c != 0) {
+                tell(LoadFormattedString(
+                    IDS_MSGX_IMPORT_REFUSES_ROW,
+                    LoadFormattedString(IDS_MSGX_ITEM_TEXT_HOLDS_CODE, LoadResString(lineWord),
+                                        LineTextCodeName(c), LineTextCodeMeaning(c))));
+                return told;
+            }
+        }
+    }
+    return told;
+}
+
+// The columns of a line. Where the line is read back by the import (`readBack`), *otherwise
+// receives what of it does not come back as it is (LineOtherwise), "" when it comes back whole.
 void PutLineColumns(RowCells& row, const MessageLine& line, const TagPtrList& tags,
                     std::vector<std::string>* items, int which, std::string* otherwise,
                     bool readBack = true) {
     ModelResult report;
-    std::vector<std::string> notCarried;
     std::string& code = row.Next();
-    line.GetCodeString(tags, items, &code, &report, readBack ? &notCarried : nullptr);
+    ExchangeTextLosses losses;
+    line.GetCodeString(tags, items, &code, &report, readBack ? &losses : nullptr);
     ShowModelMessages(report);
     otherwise->clear();
-    if (readBack) {
-        RefuseUnwritable(line, code, items, tags, which);
-        std::string codes;
-        for (const std::string& c : notCarried) {
-            if (!codes.empty())
-                codes += ", ";
-            codes += LoadFormattedString(IDS_MSGX_CODE_COMES_BACK_AS, c, ComesBackAs(c));
-        }
-        if (!codes.empty())
-            *otherwise = LoadFormattedString(
-                IDS_MSGX_LINE_HOLDS_CODES,
-                LoadResString(which == 0 ? IDS_LINE_ACTIVE_TEXT : IDS_LINE_INACTIVE_TEXT), codes);
-    }
+    if (readBack)
+        *otherwise = LineOtherwise(line, code, *items, losses, tags, which);
     row.Put(YesNoText(line.includesFrameInfo));
     row.PutNumber(line.frameUpperRow);
     row.PutNumber(line.frameLowerRow);
@@ -396,11 +421,8 @@ namespace {
 // as the characters of its text, which the marquee shows as they stand.
 std::string ItemNotGiven(std::string_view text, const std::vector<std::string> groups[4]) {
     for (size_t at = text.find("^<"); at != std::string_view::npos; at = text.find("^<", at + 1)) {
-        const size_t end = text.find_first_of("^<>", at + 2);
-        if (end == std::string_view::npos || text[end] != '>' || end == at + 2)
-            continue;
-        const std::string_view token = text.substr(at + 1, end - at);
-        if (IsTimeOrDateToken(token))
+        const std::string_view token = ItemNameAtCaret(text.substr(at));
+        if (token.empty())
             continue;
         bool given = false;
         for (int k = 0; k < 4 && !given; ++k)
@@ -412,6 +434,18 @@ std::string ItemNotGiven(std::string_view text, const std::vector<std::string> g
 }
 
 } // namespace
+
+std::string MessageExchange::RowRefusal(std::string_view number, const std::string& reason) const {
+    if (TrimView8(number).empty())
+        return LoadFormattedString(IDS_MSGX_ROW_REFUSED_NO_NUMBER, m_rowNumber, reason);
+    return LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number), reason);
+}
+
+std::string MessageExchange::RowNotice(std::string_view number, const std::string& text) const {
+    if (TrimView8(number).empty())
+        return LoadFormattedString(IDS_MSGX_ROW_NOTICE_NO_NUMBER, m_rowNumber, text);
+    return LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(number), text);
+}
 
 std::string_view MessageExchange::Cell(size_t oneBased) const {
     return oneBased >= 1 && oneBased <= m_row.size() ? m_row[oneBased - 1] : std::string_view();
@@ -425,8 +459,7 @@ bool MessageExchange::RefuseShortRow(size_t needed) {
                                             static_cast<int>(needed));
         return false;
     }
-    m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
-                                        LoadFormattedString(IDS_MSGX_ROW_TOO_FEW_CELLS,
+    m_strRowError = RowRefusal(Cell(1), LoadFormattedString(IDS_MSGX_ROW_TOO_FEW_CELLS,
                                                             static_cast<int>(m_row.size()),
                                                             static_cast<int>(needed)));
     return false;
@@ -439,8 +472,7 @@ bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
     if (!TakeColumnCell(MessageImportColumns(powerUpList ? 1 : 0, m_bNewModel)[column - 1],
                         Cell(column), m_rowNumber, long(column), ROW_VALUES(), &taken, &reason,
                         &notice)) {
-        m_strRowError =
-            LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)), reason);
+        m_strRowError = RowRefusal(Cell(1), reason);
         return false;
     }
     if (!m->SetTypeFromText(Cell(column))) {
@@ -451,9 +483,9 @@ bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
         }
         const std::string cell = SheetCellName(m_rowNumber, long(column));
         const std::string_view type = TrimView8(Cell(column));
-        m_strRowError = LoadFormattedString(
-            IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)),
-            type.empty() ? LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS, cell,
+        m_strRowError = RowRefusal(
+            Cell(1), type.empty()
+                         ? LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS, cell,
                                                LoadResString(IDS_MSGX_BAD_TYPE))
                          : LoadFormattedString(IDS_CELL_HOLDS_WHICH_IS, cell, std::string(type),
                                                LoadResString(IDS_MSGX_BAD_TYPE)));
@@ -482,11 +514,11 @@ size_t MessageExchange::ReadSlaveColumns(Message* m, size_t column) {
         m->marqueeGroupId = static_cast<uint32_t>(m_project.GetGroupNumber(name));
         // A name that no group has leaves the message without one, which the log tells.
         if (m->marqueeGroupId == 0 && !name.empty() && m_rowNumber > 0) {
-            m_log.AddNotice(LoadFormattedString(
-                                IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)),
-                                LoadFormattedString(IDS_MSGX_NO_SUCH_GROUP,
-                                                    SheetCellName(m_rowNumber, long(column)), name)) +
-                            "\r\n");
+            m_log.AddNotice(
+                RowNotice(Cell(1),
+                          LoadFormattedString(IDS_MSGX_NO_SUCH_GROUP,
+                                              SheetCellName(m_rowNumber, long(column)), name)) +
+                "\r\n");
             ++m_nNotices;
         }
         return column + 1;
@@ -530,7 +562,7 @@ bool MessageExchange::TakeRowCells(int kind) {
     const IMPORT_COLUMN* condition = &table[kConditionColumn - 1];
     const std::string number(Cell(1));
     const auto refuse = [&](const std::string& reason) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
+        m_strRowError = RowRefusal(number, reason);
         return false;
     };
     if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag)) {
@@ -561,8 +593,7 @@ bool MessageExchange::TakeRowCells(int kind) {
     const auto addNotice = [&](const std::string& text) {
         if (m_rowNumber <= 0)
             return;
-        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, text) +
-                        "\r\n");
+        m_log.AddNotice(RowNotice(number, text) + "\r\n");
         ++m_nNotices;
     };
     for (size_t c = 1; c <= m_row.size() && c <= table.size(); ++c) {
@@ -631,8 +662,7 @@ void MessageExchange::NoteRepeatedNumber(uint16_t number) {
     const auto [where, first] = m_rowOfNumber.try_emplace(number, m_rowNumber);
     if (first)
         return;
-    m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)),
-                                        LoadFormattedString(IDS_MSGX_SAME_NUMBER, where->second)) +
+    m_log.AddNotice(RowNotice(Cell(1), LoadFormattedString(IDS_MSGX_SAME_NUMBER, where->second)) +
                     "\r\n");
     ++m_nNotices;
     where->second = m_rowNumber;
@@ -644,9 +674,7 @@ void MessageExchange::NoteHighCharacters() {
     const std::string notice = HighCharacterNotice(std::span<const std::string_view>(m_row));
     if (notice.empty())
         return;
-    m_log.AddNotice(
-        LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)), notice) +
-        "\r\n");
+    m_log.AddNotice(RowNotice(Cell(1), notice) + "\r\n");
     ++m_nNotices;
 }
 
@@ -699,10 +727,9 @@ bool MessageExchange::RefuseItemNotGiven(size_t textColumn,
     const std::string item = ItemNotGiven(Cell(textColumn), groups);
     if (item.empty())
         return true;
-    m_strRowError = LoadFormattedString(
-        IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number),
-        LoadFormattedString(IDS_MSGX_ITEM_NOT_IN_GROUPS,
-                            SheetCellName(m_rowNumber, long(textColumn)), item));
+    m_strRowError =
+        RowRefusal(number, LoadFormattedString(IDS_MSGX_ITEM_NOT_IN_GROUPS,
+                                               SheetCellName(m_rowNumber, long(textColumn)), item));
     return false;
 }
 
@@ -715,10 +742,9 @@ bool MessageExchange::RefuseLongLine(const MessageLine& line, size_t textColumn,
     std::replace(editor.begin(), editor.end(), '\n', ' ');
     if (editor.ends_with('.'))
         editor.pop_back();
-    m_strRowError = LoadFormattedString(
-        IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number),
-        LoadFormattedString(IDS_MSGX_LINE_TOO_LONG, SheetCellName(m_rowNumber, long(textColumn)),
-                            editor));
+    m_strRowError = RowRefusal(
+        number, LoadFormattedString(IDS_MSGX_LINE_TOO_LONG,
+                                    SheetCellName(m_rowNumber, long(textColumn)), editor));
     return false;
 }
 

@@ -81,15 +81,10 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
                 const Message& message = list.GetAt(pos);
                 try {
                     BuildRow(message);
-                } catch (const UnwritableText& unwritable) {
-                    // A text whose row the import would refuse: the export ends, naming the
-                    // message, and no workbook is handed over.
-                    TellNotExported(static_cast<int>(message.number), unwritable.what());
-                    return;
                 } catch (const std::invalid_argument&) {
                     // An embedded item whose tag has gone from the tag database: the export
                     // ends, naming the message, and no workbook is handed over.
-                    TellNotExported(static_cast<int>(message.number), {});
+                    TellNotExported(static_cast<int>(message.number));
                     return;
                 }
                 KeepRowOtherwise(static_cast<int>(message.number));
@@ -150,8 +145,8 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     for (size_t c = 0; c < row.size(); ++c) {
         const bool asText = c >= table.size() || ColumnReadsText(table[c], values);
         if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason, asText)) {
-            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
-                                                c > 0 ? m_cells[0] : std::string(), reason);
+            m_strRowError =
+                RowRefusal(c > 0 ? std::string_view(m_cells[0]) : std::string_view(), reason);
             return false;
         }
     }

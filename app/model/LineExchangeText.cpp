@@ -33,10 +33,30 @@ std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
     return row[oneBased - 1];
 }
 
-// The codes of a line's exchange text that stand where a character '~', '^' or '<' of the line
-// was written (`at`) and that the text does not give back as that character ("~", "<EOL>",
-// "^C2", "^<LEVEL>"), each once, in the order of the text; empty when every one comes back.
-std::vector<std::string> CodesNotCarried(std::string_view code, const std::vector<size_t>& at);
+// Where an item without an exchange form wrote its bare "^", and the item's kind.
+struct CaretWithoutForm {
+    size_t at = 0;
+    uint8_t kind = 0;
+};
+
+// Fills *losses from a line's exchange text `code`: the codes that stand where a character '~',
+// '^' or '<' of the line was written (`at`) and that the text does not give back as that
+// character ("~", "<EOL>", "^C2", "^<LEVEL>"), each once, in the order of the text; and the
+// items written as a bare "^" (`items`), each with the code its "^" begins.
+void FindLosses(std::string_view code, const std::vector<size_t>& at,
+                const std::vector<CaretWithoutForm>& items, ExchangeTextLosses* losses);
+
+// Whether the import builds an item of `kind` back as that kind for a tag of `dataType`: it
+// builds a discrete item for a DISCRETE tag, a string item for an ASCII_STRING tag and a
+// numeric item for any other.
+bool KindFitsDataType(uint8_t kind, int dataType)
+{
+    if (dataType == kDataTypeDiscrete)
+        return kind == EMBED_DISCRETE;
+    if (dataType == kDataTypeAsciiString)
+        return kind == EMBED_STRING;
+    return kind == EMBED_NUMERIC;
+}
 
 // Writes the caret codes of a line text.
 class CodeWriter : public LineTextVisitor {
@@ -61,8 +81,14 @@ public:
     }
     void OnItem(std::string_view item, int) override
     {
-        if (!EmbeddedItemToColumns(m_tags, item, &m_item, m_report))
+        int dataType = -1;
+        if (!EmbeddedItemToColumns(m_tags, item, &m_item, m_report, &dataType))
             throw std::invalid_argument("embedded item without exchange columns");
+        const uint8_t kind = static_cast<uint8_t>(item[2]);
+        if (m_item[0].empty())
+            withoutForm.push_back({code.size(), kind});
+        else if (dataType >= 0 && !KindFitsDataType(kind, dataType))
+            otherType = true;
         code += '^';
         code += m_item[0];
         if (m_columns)
@@ -72,6 +98,10 @@ public:
     std::string code;
     // Where the characters that may read back as a code were written.
     std::vector<size_t> doubtful;
+    // The items written as a bare "^".
+    std::vector<CaretWithoutForm> withoutForm;
+    // Some item's tag is of a type other than the item's kind.
+    bool otherType = false;
 
 private:
     const TagPtrList& m_tags;
@@ -120,6 +150,21 @@ void ReplaceBytes(std::string* text, std::string_view token, std::string_view re
         text->replace(pos, token.size(), replacement);
         pos += replacement.size();
     }
+}
+
+std::string_view ItemNameAtCaret(std::string_view text)
+{
+    if (text.size() < 4 || text[0] != '^' || text[1] != '<')
+        return {};
+    const size_t end = text.find_first_of("^<>", 2);
+    if (end == std::string_view::npos || text[end] != '>' || end == 2)
+        return {};
+    const std::string_view name = text.substr(1, end);
+    // The line ends go in before the items, and a narrow blank stays one where no item is
+    // named so.
+    if (name == "<EOL>" || name == "<OL>" || IsTimeOrDateToken(name))
+        return {};
+    return name;
 }
 
 uint8_t ParseCharacterName(std::string_view name)
@@ -222,7 +267,8 @@ std::string LineTextToReadable(std::string_view text, const TagPtrList& tags,
 }
 
 bool EmbeddedItemToColumns(const TagPtrList& tags, std::string_view item,
-                           std::vector<std::string>* columns, ModelResult* report)
+                           std::vector<std::string>* columns, ModelResult* report,
+                           int* tagDataType)
 {
     if (!columns)
         return false;
@@ -233,6 +279,8 @@ bool EmbeddedItemToColumns(const TagPtrList& tags, std::string_view item,
     MessageTagFacts tag;
     if (EmbeddedKindHasTag(it.kind) && !LookupMessageTag(tags, it.tagIndex, &tag))
         return false;
+    if (tagDataType)
+        *tagDataType = EmbeddedKindHasTag(it.kind) ? tag.dataType : -1;
     std::vector<std::string>& c = *columns;
     c.resize(7);
     if (EmbeddedKindHasTag(it.kind)) {
@@ -275,13 +323,12 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
     EmbeddedItem it;
     it.tagIndex = static_cast<uint16_t>(tag.index);
     if (tag.dataType == kDataTypeDiscrete) {
-        std::string r = Bytes({kEsc, 0, EMBED_DISCRETE, it.tagIndex & 0xFF, it.tagIndex >> 8});
-        r += col(1);
-        r.push_back(0);
-        r += col(2);
-        r.push_back(0);
-        r[1] = static_cast<char>((r.size() - 1) & 0xFF);
-        return r;
+        // As the item dialog keeps it: without texts the item is five bytes, so that a line
+        // comes back as long as the message editor kept it.
+        it.kind = EMBED_DISCRETE;
+        it.onText = col(1);
+        it.offText = col(2);
+        return BuildEmbeddedItem(it);
     }
     if (tag.dataType == kDataTypeAsciiString) {
         it.kind = EMBED_STRING;
@@ -300,7 +347,7 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
 
 void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
                                 std::string* code, ModelResult* report,
-                                std::vector<std::string>* notCarried) const
+                                ExchangeTextLosses* losses) const
 {
     if (itemColumns)
         itemColumns->clear();
@@ -308,8 +355,10 @@ void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>
         code->clear();
     CodeWriter w(tags, itemColumns, report);
     WalkLineText(text, w);
-    if (notCarried)
-        *notCarried = CodesNotCarried(w.code, w.doubtful);
+    if (losses) {
+        FindLosses(w.code, w.doubtful, w.withoutForm, losses);
+        losses->itemOfAnotherType = w.otherType;
+    }
     ReplaceBytes(&w.code, ",", "~");
     if (code)
         *code = std::move(w.code);
@@ -342,12 +391,27 @@ std::vector<CaretCode> MakeCaretCodes()
     return codes;
 }
 
-std::vector<std::string> CodesNotCarried(std::string_view code, const std::vector<size_t>& at)
+// The code that a '^' at the start of `rest` begins as the import reads it: a caret code
+// ("^C2", "^<HH:MM_24>") or an item's name ("^<LEVEL>"); empty when it begins none.
+std::string_view CodeAtCaret(std::string_view rest)
 {
     static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
-    std::vector<std::string> codes;
+    const auto caret = std::find_if(caretCodes.begin(), caretCodes.end(),
+                                    [&](const CaretCode& c) { return rest.starts_with(c.code); });
+    if (caret != caretCodes.end())
+        return rest.substr(0, caret->code.size());
+    const std::string_view name = ItemNameAtCaret(rest);
+    return name.empty() ? name : rest.substr(0, name.size() + 1);
+}
+
+void FindLosses(std::string_view code, const std::vector<size_t>& at,
+                const std::vector<CaretWithoutForm>& items, ExchangeTextLosses* losses)
+{
+    std::vector<std::string>& codes = losses->codes;
+    codes.clear();
+    losses->items.clear();
     const auto add = [&](std::string_view found) {
-        if (std::find(codes.begin(), codes.end(), found) == codes.end())
+        if (!found.empty() && std::find(codes.begin(), codes.end(), found) == codes.end())
             codes.emplace_back(found);
     };
     for (const size_t p : at) {
@@ -361,24 +425,15 @@ std::vector<std::string> CodesNotCarried(std::string_view code, const std::vecto
                 if (rest.starts_with(token))
                     add(token);
             break;
-        default: { // '^': a caret code, or an item's name ("^<LEVEL>") as the import reads one
-            const auto caret =
-                std::find_if(caretCodes.begin(), caretCodes.end(),
-                             [&](const CaretCode& c) { return rest.starts_with(c.code); });
-            if (caret != caretCodes.end()) {
-                add(caret->code);
-                break;
-            }
-            const size_t end =
-                rest.size() > 2 ? rest.find_first_of("^<>", 2) : std::string_view::npos;
-            if (rest.size() > 1 && rest[1] == '<' && end != std::string_view::npos &&
-                rest[end] == '>' && end > 2)
-                add(rest.substr(0, end + 1));
+        default: // '^': a caret code, or an item's name ("^<LEVEL>") as the import reads one
+            add(CodeAtCaret(rest));
             break;
         }
-        }
     }
-    return codes;
+    for (const CaretWithoutForm& item : items) {
+        const std::string_view begun = CodeAtCaret(code.substr(item.at));
+        losses->items.push_back({item.kind, std::string(begun.empty() ? "^" : begun)});
+    }
 }
 
 // The narrow blanks ("<OL>") and the commas ('~') of an exchange text put back, and with

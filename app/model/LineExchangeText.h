@@ -19,9 +19,11 @@ std::string EmbeddedItemToToken(std::string_view item, const TagPtrList& tags,
 
 // The seven exchange columns of an item; false (no columns) for an item that is not one, or
 // whose tag is not in `tags`. A numeric item whose tag's type has no value
-// classes adds "Error T08" to *report (when given).
+// classes adds "Error T08" to *report (when given). *tagDataType (when given) receives the
+// data type of the item's tag, -1 for an item without a tag.
 bool EmbeddedItemToColumns(const TagPtrList& tags, std::string_view item,
-                           std::vector<std::string>* columns, ModelResult* report = nullptr);
+                           std::vector<std::string>* columns, ModelResult* report = nullptr,
+                           int* tagDataType = nullptr);
 
 // Builds an item from its seven columns, its tag found by name in `tags`; empty when it
 // cannot be built.
@@ -32,6 +34,12 @@ std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std:
 // the first four items. A cut item at the end ends the text.
 std::string LineTextToReadable(std::string_view text, const TagPtrList& tags,
                                std::vector<std::string>* items = nullptr);
+
+// The name of the item that the '^' starting `text` names as the import reads the exchange
+// text ("<LEVEL>" for "^<LEVEL>..."): empty when it names none, as for a time or date token,
+// "^<EOL>" (the line end is read first) and "^<OL>" (a narrow blank, unless an item is named
+// so).
+std::string_view ItemNameAtCaret(std::string_view text);
 
 // The byte of a special character typed by name ("<ESC>", "CR", "0x1F" ...); 0 when refused.
 uint8_t ParseCharacterName(std::string_view name);

@@ -116,6 +116,27 @@ struct EmbeddedTagList {
 // Sets *tags to the embedded tags of a line text.
 void EmbeddedTagsOf(std::string_view text, EmbeddedTagList* tags);
 
+// What of a line's exchange text the import does not give back as the line holds it.
+struct ExchangeTextLosses {
+    // The codes that stand where a character '~', '^' or '<' of the text was written and that
+    // the import reads as something else: "~" (which stands for a comma there), or a code that
+    // a '^' or '<' of the text begins ("^C2", "<EOL>", "^<LEVEL>"); each once, in text order.
+    std::vector<std::string> codes;
+    // An item without an exchange form (a printer or slave string, a time or date item of a
+    // format without a token), written as a bare "^": its kind, and the code that its "^"
+    // begins with the characters after it as the import reads them ("^" when it begins none).
+    struct Item {
+        uint8_t kind = 0;
+        std::string code;
+    };
+    std::vector<Item> items;
+    // An item of a tag whose data type is not the item's kind any more: the import builds it
+    // as the tag is now, which may be longer.
+    bool itemOfAnotherType = false;
+
+    bool Empty() const { return codes.empty() && items.empty(); }
+};
+
 // One text line of a message: display settings, record-only attribute flags and the text in
 // the internal 8-bit encoding.
 class MessageLine {
@@ -203,13 +224,11 @@ public:
     // items' columns (see EmbeddedItemToColumns) go to *report (when given).
     // The items' tags are those of `tags`, found by index on the way out and by name on the
     // way in.
-    // *notCarried (when given) receives the codes of the exchange text that stand for
-    // characters of the text and that the text does not give back as those characters: "~"
-    // (which stands for a comma there), or a code that a '^' or '<' of the text begins ("^C2",
-    // "<EOL>", "^<LEVEL>"); each once, in the order of the text; empty when there is none.
+    // *losses (when given) receives what of the text the exchange text does not give back as
+    // it is (see ExchangeTextLosses).
     void GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
                        std::string* code, ModelResult* report = nullptr,
-                       std::vector<std::string>* notCarried = nullptr) const;
+                       ExchangeTextLosses* losses = nullptr) const;
     void SetFromCodeString(const TagPtrList& tags, std::string_view code,
                            std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.

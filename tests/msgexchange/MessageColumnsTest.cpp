@@ -293,15 +293,15 @@ protected:
             SCOPED_TRACE(std::string(road) + ": " + row.what);
             const long sheetRow = long(i) + 2;
             const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
-            const std::string line = column_forms::LogLineStartingWith(
-                log, "Row " + std::to_string(sheetRow) + " (message ");
+            const std::string line =
+                column_forms::LogLineStartingWith(log, "Row " + std::to_string(sheetRow) + " (");
             // An error value and a NUL are refused as cells, before any column reads them.
             const bool refusedAsCell = row.form.name == "an error" || row.form.name == "a NUL";
             if (row.gateOff && !row.form.lands && !refusedAsCell) {
                 // Not read: the row lands, and a notice names the cell left out.
                 EXPECT_TRUE(copied.Contains(row.number)) << line;
                 const std::string notice = column_forms::LogLineStartingWith(
-                    log, "Notice: row " + std::to_string(sheetRow) + " (message ");
+                    log, "Notice: row " + std::to_string(sheetRow) + " (");
                 EXPECT_NE(notice.find("the cell " + cell + " "), std::string::npos) << log;
                 continue;
             }

@@ -308,11 +308,11 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
         }
     });
     Import(0, path);
-    EXPECT_EQ(log,
-              "Error # 1: Tag details for Message #9 is not valid.\n\nReason: Tag does not exist "
-              "in Tag Database.\n \r\n"
-              "Error # 2: Row 5 (message ): the row has 1 cells; it needs at least 29. \r\n"
-              "Error # 3: The row has more than 102 cells. \r\n");
+    EXPECT_EQ(
+        log, "Error # 1: Tag details for Message #9 is not valid.\n\nReason: Tag does not exist "
+             "in Tag Database.\n \r\n"
+             "Error # 2: Row 5 (no message number): the row has 1 cells; it needs at least 29. \r\n"
+             "Error # 3: The row has more than 102 cells. \r\n");
     EXPECT_EQ(m_prompter.Count(), 0u);
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 2);
 }

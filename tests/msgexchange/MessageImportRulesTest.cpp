@@ -321,104 +321,175 @@ TEST_F(MessageImportRules, ACharacterTheLineTextKeepsAsACodeIsRefusedByCell) {
     }
 }
 
-// The export writes no text that its import would refuse: a line longer than the message
-// editor takes, as the import counts it (an item kept in its short form comes back longer), or
-// an ON or Off text with a byte the line text keeps as a code ends the export naming the
-// message, and the file is not written. An inactive text the message does not show is never
-// read back, and does not stop the export.
-TEST_F(MessageImportRules, TheExportWritesNoTextItsImportWouldRefuse) {
+// No message stops the export of the others. A row that the import would refuse is named in
+// the question before the file is written, with the reason: a line longer than the message
+// editor takes, or an ON or Off text with a byte that the line text keeps as a code; on OK the
+// file holds every message, and its import refuses that row alone. A discrete item without
+// texts comes back in the five bytes the editor keeps it in, so that a line at the bound goes
+// and comes back whole. An inactive text that the message does not show is never read back.
+TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
     const std::string item = Bytes({0x1B, 0, 5, int(kPump), 0});
     const auto discrete = [&](const std::string& on, const std::string& off) {
         std::string r = item + on + std::string(1, '\0') + off + std::string(1, '\0');
         r[1] = char(r.size() - 1);
         return r;
     };
-    // A discrete item without texts as the message editor keeps it: five bytes, which the
-    // import reads back as seven (the two empty texts' ends).
+    // A discrete item without texts as the message editor keeps it: five bytes.
     const std::string shortItem = Bytes({0x1B, 4, 5, int(kPump), 0});
+    const std::string refused = ", so the import refuses the row";
     const struct {
         const char* what;
         std::string active;
         std::string inactive;
         bool allowInactive;
-        std::string refusal; // "" when the export is written
+        std::string told; // "" when nothing is told and the message comes back whole
     } cases[] = {
         {"a line longer than a line takes", std::string(201, 'A'), "", true,
          "its active text takes 201 bytes with its embedded items as the import reads it back, "
-         "and a line takes at most 200"},
-        {"a short item that comes back past the bound", std::string(195, 'A') + shortItem, "", true,
-         "its active text takes 202 bytes with its embedded items as the import reads it back, "
-         "and a line takes at most 200"},
-        {"a short item that comes back at the bound", std::string(193, 'A') + shortItem, "", true,
+         "and a line takes at most 200" +
+             refused},
+        {"a discrete item without texts at the bound", std::string(195, 'A') + shortItem, "", true,
          ""},
+        {"the same with the editor's final line end", std::string(194, 'A') + shortItem + "\xFF",
+         "", true, ""},
         {"a long inactive text not shown", "ok", std::string(201, 'A'), false, ""},
         {"a line end in an ON text", "P" + discrete("ON\xFF", "OFF"), "", true,
          "an embedded item of its active text holds the character \"\xFF\" (0xFF) in its ON or "
-         "Off text, whose byte the marquee reads as the end of a display line"},
+         "Off text, whose byte the marquee reads as the end of a display line" +
+             refused},
         {"an ESC in an Off text", "P" + discrete("ON", "\x1B"), "", true,
          "an embedded item of its active text holds the character 0x1B (ESC) in its ON or Off "
-         "text, whose byte the marquee reads as the start of an embedded item or a setting"},
+         "text, whose byte the marquee reads as the start of an embedded item or a setting" +
+             refused},
+        {"a colour spelled that makes the line too long", std::string(197, 'A') + "^C2", "", true,
+         "its active text holds \"^C2\" (comes back as a colour); its active text takes 203 "
+         "bytes with its embedded items as the import reads it back, and a line takes at most "
+         "200" +
+             refused},
     };
     for (const bool excel : {false, true}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (excel ? ", .xlsx" : ", comma-delimited"));
             const std::string path =
                 OneMessageAndAnOldFile(excel, c.active, c.inactive, c.allowInactive);
+            Message other;
+            other.number = 8;
+            other.triggerTag = kRun;
+            other.activeLine.text = "fine";
+            theApp.Project().Messages().Add(other);
             m_prompter.Clear();
             Export(excel, 0, path);
-            if (c.refusal.empty()) {
-                EXPECT_NE(ReadText(path), "old");
-                // What is written comes back whole, within the bound.
-                const std::string log = ImportAndPaste(excel, 0, path);
+            std::vector<std::string> said = m_prompter.Texts();
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said.back().rfind("Successfully exported 2 Message(s)", 0), 0u)
+                << said.back();
+            if (c.told.empty())
+                EXPECT_EQ(said.size(), 1u) << said[0];
+            else
+                EXPECT_EQ(said[0], "1 Message(s) do not come back as they are when the exported "
+                                   "file is imported:\n\nMessage 7: " +
+                                       c.told +
+                                       ".\n\nExport every Message anyway? OK writes the file "
+                                       "with every one; Cancel writes no file.");
+            const Message sent = theApp.Project().Messages().GetByNumber(7);
+            theApp.CopiedList(0).RemoveAll();
+            const std::string log = ImportAndPaste(excel, 0, path);
+            ASSERT_TRUE(theApp.Project().Messages().Contains(8));
+            if (c.told.empty()) {
                 EXPECT_EQ(log.find("Error"), std::string::npos) << log;
                 ASSERT_TRUE(theApp.Project().Messages().Contains(7));
-                EXPECT_LE(theApp.Project().Messages().GetByNumber(7).activeLine.text.size(), 200u);
+                const std::string back = theApp.Project().Messages().GetByNumber(7).activeLine.text;
+                // A final line end is not written.
+                EXPECT_EQ(back,
+                          sent.activeLine.text.ends_with('\xFF')
+                              ? sent.activeLine.text.substr(0, sent.activeLine.text.size() - 1)
+                              : sent.activeLine.text);
                 continue;
             }
-            EXPECT_EQ(m_prompter.Texts(),
-                      std::vector<std::string>{"Message 7 cannot be exported: " + c.refusal +
-                                               ". No file is written."});
-            EXPECT_EQ(ReadText(path), "old");
-            m_paths.clear(); // a workbook not written asked for no file
+            EXPECT_NE(log.find("Error # 1: Row 2 (message 7): "), std::string::npos) << log;
+            EXPECT_EQ(log.find("Error # 2"), std::string::npos) << log;
+            EXPECT_FALSE(theApp.Project().Messages().Contains(7));
         }
     }
 }
 
 // A character that the exchange text gives back as something else ("~" stands for a comma,
-// "^C2" for a colour, "<OL>" for a narrow blank, "^<PUMP>" for an item) stops no export: before
-// the file is written the user is told which message holds which, and how it comes back, and
-// chooses to go on (the default: the file holds every message) or to write no file.
+// "^C2" for a colour, "<OL>" for a narrow blank, "^<PUMP>" for an item), or an item that the
+// file has no form for (a printer or slave string), stops no export: before the file is written
+// the user is told which message holds which, and how it comes back, and chooses to go on (the
+// default: the file holds every message) or to write no file.
 TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritten) {
+    const std::string printer = Bytes({0x1B, 6, 10, 'p', 'r', 'n', 0});
+    const std::string emptySlave = Bytes({0x1B, 2, 11});
+    // The file written comes back as the case says.
+    const auto comesBack = [&](bool excel, const std::string& path, const std::string& back) {
+        if (back.empty())
+            return;
+        theApp.CopiedList(0).RemoveAll();
+        const std::string log = ImportAndPaste(excel, 0, path);
+        EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+        ASSERT_TRUE(theApp.Project().Messages().Contains(7));
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(7).activeLine.text, back);
+    };
     const std::string question =
-        "1 Message(s) hold characters that the exported file gives back as something else "
-        "when it is imported:\n\nMessage 7: %s.\n\nExport every Message anyway? OK writes the "
-        "file with every one; Cancel writes no file.";
+        "1 Message(s) do not come back as they are when the exported file is imported:\n\n"
+        "Message 7: %s.\n\nExport every Message anyway? OK writes the file with every one; "
+        "Cancel writes no file.";
     const struct {
         const char* what;
         std::string active;
         std::string inactive;
         bool allowInactive;
         std::string told; // "" when nothing is told
+        std::string back; // what the import gives back for the active text, where checked
     } cases[] = {
-        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E<O", "x~y", false, ""},
-        {"a tilde, twice", "A~B~", "", true, "its active text holds \"~\" (comes back as \",\")"},
+        {"plain characters and codes", "A,B" + Bytes({0xFF, 0x93}) + "C^D<E<O", "x~y", false, "",
+         ""},
+        // "^<EOL>" and "^<OL>" name no item: the line end and the narrow blank come back.
+        {"a caret before a line end and before a narrow blank",
+         "a^" + Bytes({0xFF}) + "b^" + Bytes({0x93}), "", true, "",
+         "a^" + Bytes({0xFF}) + "b^" + Bytes({0x93})},
+        {"a tilde, twice", "A~B~", "", true, "its active text holds \"~\" (comes back as \",\")",
+         ""},
         {"a colour code spelled", "^C2", "", true,
-         "its active text holds \"^C2\" (comes back as a colour)"},
+         "its active text holds \"^C2\" (comes back as a colour)", ""},
         {"a narrow blank spelled", "x<OL>y", "", true,
-         "its active text holds \"<OL>\" (comes back as a narrow blank)"},
+         "its active text holds \"<OL>\" (comes back as a narrow blank)", ""},
         {"a line end spelled", "ok", "A<EOL>", true,
-         "its inactive text holds \"<EOL>\" (comes back as a line end)"},
+         "its inactive text holds \"<EOL>\" (comes back as a line end)", ""},
         {"blink and size spelled", "^X1a^S3", "", true,
          "its active text holds \"^X1\" (comes back as a blink setting), \"^S3\" (comes back as "
-         "a character size)"},
+         "a character size)",
+         ""},
         {"a time item spelled", "^<HH:MM_24>", "", true,
-         "its active text holds \"^<HH:MM_24>\" (comes back as a time item)"},
+         "its active text holds \"^<HH:MM_24>\" (comes back as a time item)", ""},
         {"an item spelled", "^<PUMP>", "", true,
          "its active text holds \"^<PUMP>\" (comes back as the embedded item of the tag PUMP, "
-         "and the row is refused where the message has none)"},
+         "and the row is refused where the message has none)",
+         ""},
         {"both texts", "a~", "<OL>", true,
          "its active text holds \"~\" (comes back as \",\"); its inactive text holds \"<OL>\" "
-         "(comes back as a narrow blank)"},
+         "(comes back as a narrow blank)",
+         ""},
+        // The file has no form for a printer or a slave string: its bare "^" comes back as a
+        // character, or with the characters after it as the code they spell.
+        {"a printer string", "a" + printer + "b", "", true,
+         "its active text holds a printer string, which the file has no form for (comes back "
+         "as \"^\")",
+         "a^b"},
+        {"a slave string before a line end, a printer string before a narrow blank",
+         emptySlave + Bytes({0xFF}) + printer + Bytes({0x93}), "", true,
+         "its active text holds a slave string, which the file has no form for (comes back as "
+         "\"^\"), a printer string, which the file has no form for (comes back as \"^\")",
+         "^" + Bytes({0xFF}) + "^" + Bytes({0x93})},
+        {"a printer string before characters that spell a colour", printer + "C2", "", true,
+         "its active text holds a printer string, which the file has no form for (its \"^\" "
+         "and the characters after it come back as a colour)",
+         Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2'})},
+        {"a time item of a format without a token", "t" + Bytes({0x1B, 3, 8, 7}), "", true,
+         "its active text holds a time item, which the file has no form for (comes back as "
+         "\"^\")",
+         "t^"},
     };
     for (const bool excel : {false, true}) {
         for (const auto& c : cases) {
@@ -438,6 +509,7 @@ TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritt
                     EXPECT_EQ(said[0].rfind("Successfully exported 1 Message(s)", 0), 0u)
                         << said[0];
                     EXPECT_NE(ReadText(path), "old");
+                    comesBack(excel, path, c.back);
                     continue;
                 }
                 ASSERT_FALSE(said.empty());
@@ -455,6 +527,7 @@ TEST_F(MessageImportRules, TextsThatComeBackOtherwiseAreToldBeforeTheFileIsWritt
                 ASSERT_EQ(said.size(), 2u);
                 EXPECT_EQ(said[1].rfind("Successfully exported 1 Message(s)", 0), 0u) << said[1];
                 EXPECT_NE(ReadText(path), "old");
+                comesBack(excel, path, c.back);
             }
         }
     }
@@ -485,8 +558,8 @@ TEST_F(MessageImportRules, TheQuestionNamesTenMessagesAndTheFileHoldsThemAll) {
             named += "Message " + std::to_string(n) +
                      ": its active text holds \"~\" (comes back as \",\").\n";
         EXPECT_EQ(m_prompter.Texts()[0],
-                  "12 Message(s) hold characters that the exported file gives back as something "
-                  "else when it is imported:\n\n" +
+                  "12 Message(s) do not come back as they are when the exported file is "
+                  "imported:\n\n" +
                       named +
                       "... and 2 more Message(s).\n\nExport every Message anyway? OK writes the "
                       "file with every one; Cancel writes no file.");
@@ -588,10 +661,12 @@ TEST_F(MessageImportRules, OnlyRowsThatLandTellTheEncoding) {
     }
 }
 
-// A row of too few cells is refused naming its row and message, as every row error does. A CR
-// alone in a cell that is not in quotes (as two spreadsheet libraries write a line break) ends
-// the row there: the log names the line of the file for the row it cut and for the row its rest
-// began, and the rows after them are taken.
+// A row of too few cells is refused naming its row and message, as every row error does, or as
+// a row without a message number where its first cell is empty. A CR alone in a cell that is
+// not in quotes (as two spreadsheet libraries write a line break) ends the row there: the log
+// names the line of the file for the row it cut and for the row its rest began, and the rows
+// after them are taken. After a row whose quoted cell goes on over two lines, a row refused is
+// named by its line of the file too.
 TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
     const auto join = [](const std::vector<std::string>& cells) {
         std::string line;
@@ -604,8 +679,11 @@ TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
     shortRow.back() = "short row";
     cut[Column("AM Text")] = "x\ry";
     const std::string path = Path("rules.csv");
+    std::vector<std::string> twoLines = RunRow(20);
+    twoLines[Column("AM Text")] = "two\r\nlines";
     ASSERT_TRUE(WriteFileAtomic(path, ExportedCsvLine(MessageSheetHeader(true)) + join(shortRow) +
-                                          join(cut) + join(RunRow(19))));
+                                          join(cut) + join(RunRow(19)) + ExportedCsvLine(twoLines) +
+                                          ",,,\r\n"));
     m_paths.push_back(path);
     std::string log;
     TakeNextLog(&log);
@@ -624,9 +702,14 @@ TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
                        rest),
               std::string::npos)
         << log;
-    EXPECT_EQ(log.find("Error # 4"), std::string::npos) << log;
-    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 1);
+    EXPECT_NE(log.find("Error # 4: Row 7 (no message number): the row has 4 cells; it needs at "
+                       "least 28. The row is line 8 of the file. \r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Error # 5"), std::string::npos) << log;
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 2);
     EXPECT_TRUE(theApp.CopiedList(0).Contains(19));
+    EXPECT_EQ(theApp.CopiedList(0).GetByNumber(20).activeLine.text, "two\r\nlines");
 }
 
 // A row refused as longer than any row names the bound that refused it: a quoted cell that goes

@@ -4,10 +4,10 @@
 // item's bound, texts of every byte 0x01 to 0xFF) of both marquee models are exported as a
 // comma-delimited file and as a workbook, and each file imported and pasted into an empty list
 // gives back every message's record, byte for byte. A message with a text that the file would
-// not give back as it is is taken out first: one with a character that the exchange text reads
-// as a code, which the export names in its question before the file is written (answered
-// Cancel here), and one with a byte in an ON or Off text that the line text keeps as one, which
-// the export refuses, naming it and the character; the list goes round without them.
+// not give back as it is is taken out first, once the export's question before the file is
+// written (answered Cancel here) names it: one with a character that the exchange text reads as
+// a code, or with a byte in an ON or Off text that the line text keeps as one, whose row the
+// import refuses; the list goes round without them.
 #include "EmbeddedRecord.h"
 #include "GeneratedValues.h"
 #include "MessageExchangeFixture.h"
@@ -112,7 +112,8 @@ protected:
             const size_t room = kLineBytes - line.text.size() - 7; // a discrete item's 7 bytes
             EmbeddedItem item;
             switch (values.Between(0, 2)) {
-            case 0: { // a discrete item, its ON and Off texts up to their bound together
+            case 0: { // a discrete item, its ON and Off texts up to their bound together (both
+                      // empty too: the item dialog then keeps it without them)
                 item.kind = EMBED_DISCRETE;
                 item.tagIndex = uint16_t(values.Chance(50) ? kPump : kRun);
                 const size_t most = std::min(room, kMaxOnOffTextsTogether);
@@ -123,8 +124,6 @@ protected:
                 const bool everyByte = values.Chance(30);
                 item.onText = Text(values, on, on, everyByte, high, false);
                 item.offText = Text(values, together - on, together - on, everyByte, high, false);
-                if (item.onText.empty() && item.offText.empty())
-                    item.onText = "ON";
                 texts->itemTexts += item.onText + item.offText;
                 break;
             }
@@ -204,10 +203,10 @@ protected:
         }
     }
 
-    // Exports list `kind` as a comma-delimited file until the export takes every message and
-    // asks nothing: each message it refuses, or names in its question, is taken out of the
-    // list, once the refusal or the question is shown to name a text of the message and a
-    // character that text holds. How many were taken out.
+    // Exports list `kind` as a comma-delimited file until the export asks nothing: each message
+    // its question names is taken out of the list, once the question is shown to name a text
+    // of the message and a character that text holds. No message stops the export. How many
+    // were taken out.
     size_t TakeOutRefused(int kind, const std::map<int, std::array<Texts, 2>>& texts) {
         const std::string word = kind == 1 ? "Power-up Message " : "Message ";
         size_t refused = 0;
@@ -216,40 +215,10 @@ protected:
             m_prompter.Answer(IDCANCEL); // to the question, when the export asks one
             Export(false, kind, Path("refusals.csv"));
             const std::string said = m_prompter.Texts().empty() ? "" : m_prompter.Texts()[0];
-            if (said.find(" gives back as something else ") != std::string::npos) {
-                refused += TakeOutNamed(kind, texts, said, word);
-                continue;
-            }
-            if (said.find(" cannot be exported: ") == std::string::npos)
+            EXPECT_EQ(said.find(" cannot be exported: "), std::string::npos) << said;
+            if (said.find(" do not come back as they are ") == std::string::npos)
                 return refused;
-            EXPECT_EQ(m_prompter.Texts().size(), 1u);
-            EXPECT_EQ(said.rfind(word, 0), 0u) << said;
-            const int number = std::atoi(said.c_str() + word.size());
-            MessageList& list = theApp.Project().MessagesOfKind(kind);
-            if (!list.Contains(uint16_t(number)) || !texts.count(number)) {
-                ADD_FAILURE() << "no message " << number << ": " << said;
-                return refused;
-            }
-            const bool inactive = said.find(" of its inactive text ") != std::string::npos ||
-                                  said.find("its inactive text holds") != std::string::npos;
-            const Texts& line = texts.at(number)[inactive ? 1 : 0];
-            const size_t quote = said.find("the character ");
-            if (said.find(" as the import reads it back, and a line takes at most 200") !=
-                std::string::npos) {
-                // A line within the bound whose items come back longer than they are kept.
-                EXPECT_LE(line.characters.size(), 200u) << said;
-            } else if (said.find("embedded item") != std::string::npos) {
-                EXPECT_NE(quote, std::string::npos) << said;
-                const char byte = said.find("0x1B (ESC)") != std::string::npos ? '\x1B' : '\xFF';
-                EXPECT_NE(line.itemTexts.find(byte), std::string::npos) << said;
-            } else if (quote == std::string::npos) {
-                ADD_FAILURE() << said;
-            } else {
-                const char character = said[quote + 15];
-                EXPECT_NE(line.characters.find(character), std::string::npos) << said;
-            }
-            list.RemoveByNumber(uint16_t(number));
-            ++refused;
+            refused += TakeOutNamed(kind, texts, said, word);
         }
     }
     // Takes the messages that the export's question names ("Message 12: its active text holds
@@ -269,14 +238,27 @@ protected:
                 continue;
             }
             for (const int which : {0, 1}) {
-                const std::string holds =
-                    which == 0 ? "its active text holds \"" : "its inactive text holds \"";
+                const Texts& lineTexts = texts.at(number)[size_t(which)];
+                const std::string text = which == 0 ? "its active text" : "its inactive text";
+                const std::string holds = text + " holds \"";
                 const size_t at = line.find(holds);
-                if (at != std::string::npos)
-                    EXPECT_NE(
-                        texts.at(number)[size_t(which)].characters.find(line[at + holds.size()]),
-                        std::string::npos)
+                if (at != std::string::npos) {
+                    EXPECT_NE(lineTexts.characters.find(line[at + holds.size()]), std::string::npos)
                         << line;
+                }
+                // A row the import would refuse: a line that comes back longer than a line
+                // takes (codes its characters begin), or an ON or Off text with a byte the
+                // line keeps as a code.
+                if (line.find(text + " takes ") != std::string::npos) {
+                    EXPECT_NE(at, std::string::npos) << line;
+                }
+                if (const size_t item = line.find("an embedded item of " + text + " ");
+                    item != std::string::npos) {
+                    const std::string part = line.substr(item, line.find(';', item) - item);
+                    const char byte =
+                        part.find("0x1B (ESC)") != std::string::npos ? '\x1B' : '\xFF';
+                    EXPECT_NE(lineTexts.itemTexts.find(byte), std::string::npos) << line;
+                }
             }
             list.RemoveByNumber(uint16_t(number));
             ++named;
@@ -341,7 +323,7 @@ TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
     for (int b = 0x01; b <= 0xFF; ++b)
         EXPECT_TRUE(seen.count(uint8_t(b))) << b;
     RecordProperty("generated_cases", int(cases));
-    std::printf("message round trip: %zu generated cases (%zu line bytes), %zu messages refused "
+    std::printf("message round trip: %zu generated cases (%zu line bytes), %zu messages named "
                 "by the export\n",
                 cases, bytes, refused);
 }
