@@ -49,13 +49,19 @@ TEST_F(ShowMessageExchange, ProgressWindow) {
     util.ExportMessages(false, &m_main, 0);
 }
 
-// The question before an export whose messages hold characters that come back otherwise.
+// The question before an export whose messages hold characters that come back otherwise, and
+// printer and slave strings, which the file has no form for.
 TEST_F(ShowMessageExchange, TextsComeBackOtherwise) {
-    const char* const texts[] = {"LEVEL ~ 40%", "PUMP ^C2 ON", "LINE 1<EOL>LINE 2", "A<OL>B",
-                                 "^<PUMP> RUNNING"};
+    const std::string texts[] = {"LEVEL ~ 40%",
+                                 "PUMP ^C2 ON",
+                                 "LINE 1<EOL>LINE 2",
+                                 "A<OL>B",
+                                 "^<PUMP> RUNNING",
+                                 "CALL" + Bytes({0x1B, 6, 10, 'p', 'r', 'n', 0, 0xFF}) + "SHIFT" +
+                                     Bytes({0x1B, 2, 11})};
     theApp.Project().Messages().RemoveAll();
     for (int n = 1; n <= 14; ++n) {
-        Message m = Msg(uint16_t(n), texts[(n - 1) % 5]);
+        Message m = Msg(uint16_t(n), texts[(n - 1) % 6]);
         if (n == 3) {
             m.allowInactive = 1;
             m.inactiveLine.text = "OFF~LINE";
