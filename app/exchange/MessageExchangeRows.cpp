@@ -189,14 +189,9 @@ private:
 
 // The length of the line's text as the import reads it back from its exchange text `code` and
 // item columns `items` (seven columns an item, as the row gives them): the bound of a line is
-// checked on that length on both roads. Every piece of a line comes back as long as it is, or
-// shorter (a final line end is not written), but for what `losses` holds: a code that
-// characters of the text begin, or an item built anew for a tag of another type.
-size_t ImportedLineLength(const MessageLine& line, const std::string& code,
-                          const std::vector<std::string>& items, const TagPtrList& tags,
-                          const ExchangeTextLosses& losses) {
-    if (losses.Empty() && !losses.itemOfAnotherType)
-        return line.text.size();
+// checked on that length on both roads.
+size_t ImportedLineLength(const std::string& code, const std::vector<std::string>& items,
+                          const TagPtrList& tags) {
     // The groups as the import takes them: the first four, each only when it names an item.
     std::vector<std::string> groups[kItemsPerLine];
     for (size_t k = 0; k < kItemsPerLine && (k + 1) * kItemColumns <= items.size(); ++k)
@@ -273,8 +268,11 @@ std::string LineOtherwise(const MessageLine& line, const std::string& code,
             held += (held.empty() ? "" : ", ") + ItemWithoutForm(item);
         tell(LoadFormattedString(IDS_MSGX_LINE_HOLDS_CODES, LoadResString(lineWord), held));
     }
+    // Every piece of a line comes back as long as it is, or shorter (a final line end is not
+    // written), but for the codes that characters of the text begin and an item built anew for
+    // a tag of another type: a line within the bound is read back only for those.
     if (line.text.size() > kMaxLineTextBytes || !losses.Empty() || losses.itemOfAnotherType) {
-        const size_t length = ImportedLineLength(line, code, items, tags, losses);
+        const size_t length = ImportedLineLength(code, items, tags);
         if (length > kMaxLineTextBytes)
             tell(LoadFormattedString(
                 IDS_MSGX_IMPORT_REFUSES_ROW,
