@@ -127,6 +127,12 @@ TEST_F(LineExchange, TaggedItemsExportAndImport)
     back.SetFromCodeString(ProjectTags(), "x^<Pump>^<Level>^<Label>", groups);
     EXPECT_EQ(ToInts(back.GetText()), ToInts("x" + discrete + numeric + text));
 
+    // A discrete item without texts is built as the item dialog keeps it: five bytes.
+    EXPECT_EQ(ToInts(ColumnsToEmbeddedItem(ProjectTags(), {"<Pump>", "", "", "", "", "", ""})),
+              ToInts(Bytes({0x1B, 4, 5, 3, 0})));
+    EXPECT_EQ(ToInts(ColumnsToEmbeddedItem(ProjectTags(), {"<Pump>", "", "x", "", "", "", ""})),
+              ToInts(Bytes({0x1B, 7, 5, 3, 0, 0, 'x', 0})));
+
     // AUTOSIZE reads back as digits 0 and fractional digits 0.
     EXPECT_EQ(ToInts(ColumnsToEmbeddedItem(ProjectTags(), {"<Level>", "", "", "", "AUTOSIZE", "7", ""})),
               ToInts(autosize));
