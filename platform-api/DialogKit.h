@@ -66,6 +66,10 @@ TOOLBOX_API QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QSt
 TOOLBOX_API void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
                                       QButtonGroup*& wordOrder, QButtonGroup*& charOrder,
                                       Qt::Orientation orientation = Qt::Vertical);
+// Tab and Shift+Tab come to a choice of radio buttons (an exclusive group, or the
+// auto-exclusive buttons of one parent) at its checked button, in every window of the
+// application from now on, the plug-ins' too.
+TOOLBOX_API void TabToCheckedButtons();
 // Checks the button of `index` (none when no button has it).
 TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
 // A drop-down list of fixed items, named `name`; a disabled one only shows its setting.
@@ -79,7 +83,7 @@ TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& 
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
 // Makes `label` the label of `control` (or of the control inside it that takes the focus, where
 // `control` is a box holding it and its unit): its mnemonic moves the focus there, and a screen
-// reader says its text as the control's name.
+// reader says its text as the control's name (and as the name of an editable combo's text).
 TOOLBOX_API void NameByLabel(QLabel* label, QWidget* control);
 
 // A report-style list: the column headers and widths, grid lines, whole rows selected (several

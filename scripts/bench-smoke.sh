@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build once, briefly (each benchmark for the least time it
-# takes), and each probe once on a small file, so that a benchmark that fails or aborts is seen
-# at once, not on the day someone measures with it:
+# takes), and each probe once on a small file, so that a benchmark that fails, aborts or reports
+# an error is seen at once, not on the day someone measures with it:
 #   scripts/bench-smoke.sh [BUILD]      (default: build/, as scripts/setup.sh test leaves it)
 # Each program runs with a private temporary folder of its own, several at a time
 # (LUMICADE_JOBS, default: half the cores); the output of one that fails is printed whole.
@@ -33,6 +33,13 @@ run_one() {
     tmp="$(mktemp -d "$work/run.XXXXXX")"
     local started=$SECONDS
     TMPDIR="$tmp" QT_QPA_PLATFORM=offscreen timeout 900 $line >"$tmp.log" 2>&1 || rc=$?
+    # A benchmark that reports an error (Google Benchmark prints "ERROR OCCURRED") still lets
+    # its program end with 0: it did not run.
+    if [ "$rc" -eq 0 ] && grep -q 'ERROR OCCURRED' "$tmp.log"; then
+        echo "FAILED: $name (a benchmark reported an error after $((SECONDS - started)) s):"
+        sed 's/^/    /' "$tmp.log"
+        return 1
+    fi
     if [ "$rc" -eq 0 ]; then
         echo "ran: $name ($((SECONDS - started)) s)"
     else

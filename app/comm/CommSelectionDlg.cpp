@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -337,12 +336,6 @@ bool CommSelectionDlg::event(QEvent* event)
     // Qt decides by the window whether tips show while it is inactive.
     if (event->type() == QEvent::Show)
         window()->setAttribute(Qt::WA_AlwaysShowToolTips);
-    // Escape stays here: the embedding dialog is not closed from the panel.
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
-    }
     return QWidget::event(event);
 }
 

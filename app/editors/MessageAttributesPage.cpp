@@ -117,6 +117,9 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     trigger->addWidget(m_highLabel, 3, 0);
     trigger->addWidget(m_high, 3, 1);
     trigger->setColumnStretch(2, 1);
+    NameByLabel(m_conditionLabel, m_condition);
+    NameByLabel(m_lowLabel, m_low);
+    NameByLabel(m_highLabel, m_high);
 
     m_print = new QCheckBox("&Print", this);
     m_print->setObjectName("m_Print");
@@ -142,6 +145,9 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     numberRow->addWidget(m_unitLabel);
     numberRow->addWidget(m_unit);
     numberRow->addStretch();
+    NameByLabel(m_marqueeLabel, m_marquee);
+    NameByLabel(m_groupLabel, m_group);
+    NameByLabel(m_unitLabel, m_unit);
 
     auto* radios = new QHBoxLayout;
     radios->addWidget(priorityBox);
@@ -149,7 +155,9 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
 
     m_tagCombo->setMinimumWidth(320);
     auto* tagRow = new QHBoxLayout;
-    tagRow->addWidget(new QLabel("Message Tag", this));
+    auto* tagLabel = new QLabel("Message Tag", this);
+    NameByLabel(tagLabel, m_tagCombo);
+    tagRow->addWidget(tagLabel);
     tagRow->addWidget(m_tagCombo);
     tagRow->addStretch();
 
@@ -208,6 +216,10 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     connect(m_number, &QLineEdit::editingFinished, this,
             &MessageAttributesPage::OnNumberEditingFinished);
     connect(&m_tagControl, &TagControl::TagChanged, this, [this] {
+        // Leaving the field on the tag it held changes nothing: the limits stay as typed and
+        // the sheet has nothing new to apply.
+        if (m_message && m_message->triggerTag == m_triggerIndex)
+            return;
         if (m_message)
             m_message->triggerTag = m_triggerIndex;
         UpdateTriggerFields(false);

@@ -1,13 +1,14 @@
 #include "MessagePreviewDialog.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "HelpTopics.h"
-#include "MessageListView.h"
-#include "LumicadeApp.h"
 #include "LedPreview.h"
+#include "LumicadeApp.h"
+#include "MessageList.h"
+#include "MessageListView.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ProjectAttributes.h"
@@ -66,17 +67,15 @@ MessagePreviewDialog::MessagePreviewDialog(int listKind, MessageListView* owner,
     auto* layout = new QVBoxLayout(this);
     auto* size = new QGridLayout;
     size->addWidget(new QLabel("Enter Marquee Size", this), 0, 0);
-    size->addWidget(new QLabel("W", this), 0, 1);
-    m_width = new QComboBox(this);
-    m_width->setObjectName("IDC_WIDTH");
-    for (int w = 1; w <= 4; ++w)
-        m_width->addItem(QString::number(w));
+    m_width = ListCombo(this, "IDC_WIDTH", NumberTexts(1, 4));
+    m_height = ListCombo(this, "IDC_HEIGHT", NumberTexts(1, 16));
+    auto* widthLabel = new QLabel("W", this);
+    auto* heightLabel = new QLabel("H", this);
+    NameByLabel(widthLabel, m_width);
+    NameByLabel(heightLabel, m_height);
+    size->addWidget(widthLabel, 0, 1);
     size->addWidget(m_width, 0, 2);
-    size->addWidget(new QLabel("H", this), 0, 3);
-    m_height = new QComboBox(this);
-    m_height->setObjectName("IDC_HEIGHT");
-    for (int h = 1; h <= 16; ++h)
-        m_height->addItem(QString::number(h));
+    size->addWidget(heightLabel, 0, 3);
     size->addWidget(m_height, 0, 4);
     size->setColumnStretch(5, 1);
     auto* hint = new QLabel("One W is 20 characters of the 2-inch size; one H is one line of "

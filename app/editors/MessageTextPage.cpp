@@ -154,18 +154,22 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     // then the line's display attributes.
 
     auto* formats = new QGridLayout;
-    formats->addWidget(new QLabel("Char Size", m_body), 0, 0);
-    formats->addWidget(m_sizeCombo, 0, 1);
-    formats->addWidget(new QLabel("   Font Size : ", m_body), 0, 2);
-    formats->addWidget(m_sizeDisplay, 0, 3);
-    formats->addWidget(new QLabel("Color", m_body), 1, 0);
-    formats->addWidget(m_colourCombo, 1, 1);
-    formats->addWidget(new QLabel("Font Color :", m_body), 1, 2);
-    formats->addWidget(m_colourDisplay, 1, 3);
-    formats->addWidget(new QLabel("Blink", m_body), 2, 0);
-    formats->addWidget(m_blinkCombo, 2, 1);
-    formats->addWidget(new QLabel("Blink :", m_body), 2, 2);
-    formats->addWidget(m_blinkDisplay, 2, 3);
+    const struct {
+        const char* label;
+        QComboBox* combo;
+        const char* shownLabel;
+        QLabel* shown;
+    } formatRows[] = {{"Char Size", m_sizeCombo, "   Font Size : ", m_sizeDisplay},
+                      {"Color", m_colourCombo, "Font Color :", m_colourDisplay},
+                      {"Blink", m_blinkCombo, "Blink :", m_blinkDisplay}};
+    for (int row = 0; row < 3; ++row) {
+        auto* label = new QLabel(formatRows[row].label, m_body);
+        NameByLabel(label, formatRows[row].combo);
+        formats->addWidget(label, row, 0);
+        formats->addWidget(formatRows[row].combo, row, 1);
+        formats->addWidget(new QLabel(formatRows[row].shownLabel, m_body), row, 2);
+        formats->addWidget(formatRows[row].shown, row, 3);
+    }
     formats->setColumnStretch(4, 1);
 
     auto* scrollBox = new QGroupBox(m_body);
@@ -189,10 +193,14 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     auto* frameBox = new QGroupBox(m_body);
     auto* frame = new QGridLayout(frameBox);
     frame->addWidget(m_frameInfo, 0, 0, 1, 4);
-    frame->addWidget(new QLabel("Upper Row", frameBox), 1, 0);
-    frame->addWidget(m_upperRow, 1, 1);
-    frame->addWidget(new QLabel("Lower Row", frameBox), 1, 2);
-    frame->addWidget(m_lowerRow, 1, 3);
+    const std::pair<const char*, QComboBox*> rowFields[] = {{"Upper Row", m_upperRow},
+                                                            {"Lower Row", m_lowerRow}};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(rowFields[i].first, frameBox);
+        NameByLabel(label, rowFields[i].second);
+        frame->addWidget(label, 1, 2 * i);
+        frame->addWidget(rowFields[i].second, 1, 2 * i + 1);
+    }
 
     auto* flags = new QVBoxLayout;
     flags->addWidget(m_clearDisplay);

@@ -51,6 +51,8 @@ PlcPicker::PlcPicker(int plcIndex, QWidget* owner,
     grid->addWidget(m_models, 1, 1);
     grid->addWidget(m_comSetup, 2, 1, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
+    NameByLabel(m_makerLabel, m_manufacturers);
+    NameByLabel(m_modelLabel, m_models);
 
     connect(m_manufacturers, &QComboBox::currentIndexChanged, this,
             &PlcPicker::OnManufacturerChanged);

@@ -1,14 +1,15 @@
 #include "ProgramParts.h"
 
 #include "CommHooks.h"
+#include "DialogKit.h"
 #include "LumicadeApp.h"
-#include "StartDialog.h"
 #include "MessageEditors.h"
 #include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
 #include "PrintCommands.h"
 #include "ResizableDialog.h"
 #include "ShellDialogCommands.h"
+#include "StartDialog.h"
 #include "TagDatabaseCommands.h"
 #include "TagEntryDialog.h"
 #include "TagExchangeCommands.h"
@@ -33,4 +34,6 @@ void InstallProgramParts()
     InstallPrintCommands(project);
     // Every window, the plug-ins' too, keeps its buttons on a small screen.
     FitDialogsToScreen();
+    // Tab comes to a choice of radio buttons at the one that is checked.
+    TabToCheckedButtons();
 }

@@ -347,6 +347,10 @@ void StartDialog::BuildControls() {
     m_help->setText(Res(IDS_START_HELP));
     m_clear->setText(Res(IDS_START_CLEAR));
     m_exit->setText(Res(IDS_START_EXIT));
+    // Each field is named by its own label, not by the box's title.
+    NameByLabel(m_locationLabel, m_location);
+    NameByLabel(m_nameLabel, m_projectCombo);
+    NameByLabel(m_mapFileLabel, m_mapFile);
 
     connect(m_offLine, &QPushButton::clicked, this, &StartDialog::OnOffLine);
     connect(m_onLine, &QPushButton::clicked, this, &StartDialog::OnOnLine);

@@ -294,6 +294,9 @@ void BM_PlainLoopWrite(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(WriteFileAtomic(path, text));
     }
+    // Compared with the export of the same project, made here: the benchmark that exports
+    // runs later, and a file left by an earlier run may be of other rows.
+    Export(false);
     std::string plain, exported;
     ReadWholeFile(path, plain);
     if (!ReadWholeFile(PathOf(false), exported) || plain != exported)

@@ -15,13 +15,11 @@ CCorbitSerialDlg::CCorbitSerialDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
-    auto* transmitLabel = new QLabel("Transmit :", group);
-    transmitLabel->setObjectName("5012");
-    m_transmit = new QComboBox(group);
-    m_transmit->setObjectName("5003");
-    m_transmit->addItems({"RS 232", "RS 422"});
+    auto* transmitLabel = NamedLabel(group, "Transmit :", "5012");
+    m_transmit = ListCombo(group, "5003", {"RS 232", "RS 422"});
     grid->addWidget(transmitLabel, 0, 0);
     grid->addWidget(m_transmit, 0, 1);
+    NameByLabel(transmitLabel, m_transmit);
     m_revision = new QLabel("A.1", group);
     m_revision->setObjectName("5008");
     AddLabelledRow(grid, 1, "PLC Revision Number :", m_revision);

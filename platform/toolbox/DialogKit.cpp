@@ -3,13 +3,15 @@
 #include "Codepage.h"
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
-#include <QHeaderView>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,7 +83,76 @@ QString SpokenName(QString caption) {
     return caption.simplified();
 }
 
+// The buttons that make one choice with `button`: those of its exclusive group, or the
+// auto-exclusive buttons of its parent outside any group; none for a button of no choice.
+QList<QAbstractButton*> ChoiceOf(QAbstractButton* button) {
+    if (!button->isCheckable())
+        return {};
+    if (QButtonGroup* group = button->group())
+        return group->exclusive() ? group->buttons() : QList<QAbstractButton*>{};
+    if (!button->autoExclusive() || !button->parentWidget())
+        return {};
+    QList<QAbstractButton*> choice;
+    for (QAbstractButton* b :
+         button->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+        if (b->isCheckable() && b->autoExclusive() && !b->group())
+            choice.append(b);
+    return choice;
+}
+
+// Qt takes Tab from the other buttons of a choice only once one of them has had the focus, and
+// then leaves it on that one whichever the program checks later: until then Tab comes to a
+// choice at its first button, where Space changes the setting. Here the checked button of each
+// choice in `window` takes Tab and the others leave it to it (they still take a click and the
+// arrow keys); a choice with no checked button it can give the focus to keeps Tab on each.
+void GiveTabToCheckedButtons(QWidget* window) {
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const Qt::FocusPolicy policy = button->focusPolicy();
+        if (!(policy & Qt::ClickFocus))
+            continue;
+        const QList<QAbstractButton*> choice = ChoiceOf(button);
+        if (choice.size() < 2)
+            continue;
+        const auto checked =
+            std::find_if(choice.begin(), choice.end(), [window](QAbstractButton* b) {
+                return b->isChecked() && b->isEnabled() && b->isVisibleTo(window);
+            });
+        const bool takesTab = checked == choice.end() || *checked == button;
+        button->setFocusPolicy(takesTab ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                        : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
+}
+
+// Gives Tab to the checked buttons of a window as it shows, and again before each Tab or
+// Shift+Tab moves the focus (the program may have checked another button meanwhile).
+class CheckedButtonTabs : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget->isWindow()) {
+            GiveTabToCheckedButtons(widget);
+        } else if (event->type() == QEvent::KeyPress && widget == QApplication::focusWidget()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                GiveTabToCheckedButtons(widget->window());
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void TabToCheckedButtons() {
+    static CheckedButtonTabs* filter = nullptr;
+    if (filter || !qApp)
+        return;
+    filter = new CheckedButtonTabs(qApp);
+    qApp->installEventFilter(filter);
+}
 
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -213,14 +284,19 @@ void NameByLabel(QLabel* label, QWidget* control) {
     // A screen reader finds a label by its buddy only among the field's siblings, and never
     // for a list: a field inside a box of its own (or not yet placed), and a list, are named
     // outright.
+    QString name = SpokenName(label->text());
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    name = name.trimmed();
     const bool siblings = label->parentWidget() && label->parentWidget() == field->parentWidget();
     const bool list = qobject_cast<QAbstractItemView*>(field) != nullptr;
-    if ((!siblings || list) && field->accessibleName().isEmpty()) {
-        QString name = SpokenName(label->text());
-        if (name.endsWith(QLatin1Char(':')))
-            name.chop(1);
+    if ((!siblings || list) && field->accessibleName().isEmpty())
         field->setAccessibleName(name);
-    }
+    // The text field of an editable combo is where a screen reader finds the focus, and a
+    // child of the combo, beside no label: it is named outright too.
+    if (auto* combo = qobject_cast<QComboBox*>(field);
+        combo && combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
+        combo->lineEdit()->setAccessibleName(name);
 }
 
 QString IpAddressText(const uint8_t ip[4]) {

@@ -7,30 +7,31 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
-#include <QResizeEvent>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHelpContentModel>
 #include <QHelpContentWidget>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
 #include <QHelpIndexWidget>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QHelpSearchResultWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QDeadlineTimer>
-#include <QHelpContentModel>
-#include <QHelpIndexModel>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -253,6 +254,15 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 QSize HelpWindow::minimumSizeHint() const {
     // The tool bar and the page (the contents folded away) take no more than that.
     return kLeastSize.expandedTo(layout() ? layout()->totalMinimumSize() : QSize());
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes the help as it closes a dialog, wherever the focus is in it.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::resizeEvent(QResizeEvent* event) {

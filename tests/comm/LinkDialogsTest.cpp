@@ -141,6 +141,58 @@ TEST_F(LinkDialogs, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
+// Escape closes each window that holds the link panel wherever its focus is: on a radio, the
+// port box or the link button (where "Specify IP/Port..." leaves the focus when its dialog
+// closes), as on the window's own buttons.
+TEST_F(LinkDialogs, EscapeClosesEachWindowOfThePanelFromEveryControl) {
+    g_byDeviceType = 209;
+    struct Host {
+        const char* name;
+        std::function<std::unique_ptr<QDialog>()> open;
+    };
+    const Host hosts[] = {
+        {"Write Program To Marquee",
+         [this] { return std::make_unique<UploadProgressDlg>(linkSettings, nullptr, 0); }},
+        {"Select COM Port/ Ethernet",
+         [this] { return std::make_unique<SelectLinkDialog>(linkSettings, nullptr, 0); }},
+        {"Upgrade Firmware",
+         [this] { return std::make_unique<FirmwareUpgradeDialog>(linkSettings, nullptr, 0); }},
+    };
+    for (const Host& host : hosts) {
+        for (const int mode : {COMM_MODE_SERIAL, COMM_MODE_ETHERNET}) {
+            SCOPED_TRACE(std::string(host.name) +
+                         (mode == COMM_MODE_SERIAL ? ", serial" : ", Ethernet"));
+            linkSettings.mode = mode;
+            // The names of the controls that show and take the focus, then each in a window
+            // of its own.
+            QStringList names;
+            {
+                std::unique_ptr<QDialog> window = host.open();
+                window->show();
+                for (QWidget* w : window->findChildren<QWidget*>())
+                    if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus &&
+                        !w->focusProxy() && !w->objectName().isEmpty())
+                        names << w->objectName();
+            }
+            EXPECT_TRUE(
+                names.contains(mode == COMM_MODE_SERIAL ? "IDC_COM_PORT" : "IDC_LINK_BUTTON"));
+            for (const QString& name : names) {
+                SCOPED_TRACE(name.toStdString());
+                std::unique_ptr<QDialog> window = host.open();
+                window->show();
+                QApplication::setActiveWindow(window.get());
+                auto* control = window->findChild<QWidget*>(name);
+                control->setFocus(Qt::TabFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), control);
+                QTest::keyClick(control, Qt::Key_Escape);
+                EXPECT_FALSE(window->isVisible());
+                EXPECT_EQ(window->result(), QDialog::Rejected);
+            }
+        }
+    }
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
 // With two or more ports the port box is greyed only while the program works ON-LINE (its link
 // is in use then): every host hands the panel the program's working mode.
 TEST_F(LinkDialogs, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {

@@ -332,6 +332,52 @@ std::string ProjectTagsText() {
     return text;
 }
 
+// Tab through the Message Tag on the tag it holds changes nothing (Escape then closes the sheet
+// without a question); on another tag typed there the sheet holds a change.
+TEST_F(MessageSheetTest, LeavingTheMessageTagChangesTheSheetOnlyForAnotherTag) {
+    struct Case {
+        const char* what;
+        uint8_t triggerType;
+        const char* typed; // nullptr: left as it is
+        bool changed;
+    } cases[] = {
+        {"a discrete tag left as it is", DISCRETE, nullptr, false},
+        {"a number's tag left as it is", UNSIGNED_INT_16, nullptr, false},
+        {"another number's tag typed", UNSIGNED_INT_16, "DEPTH", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        ResetTagServiceGlobals();
+        AddTag(kRun, "RUN", DISCRETE);
+        AddTag(2, "LEVEL", UNSIGNED_INT_16);
+        AddTag(3, "DEPTH", UNSIGNED_INT_16);
+        theApp.Project().Messages().RemoveAll();
+        Message m = Msg(1, "A");
+        m.triggerTag = c.triggerType == DISCRETE ? kRun : 2;
+        theApp.Project().Messages().Add(m);
+        RecountProjectTagUses(theApp.Project());
+        MessageSheet* sheet = Open(List(0), 1);
+        sheet->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        auto* combo = sheet->findChild<QComboBox*>("m_MessageTag");
+        combo->setFocus(Qt::TabFocusReason);
+        if (c.typed) {
+            combo->lineEdit()->clear();
+            QTest::keyClicks(combo, c.typed);
+        }
+        QTest::keyClick(combo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), combo);
+        EXPECT_EQ(sheet->IsUnchanged(), !c.changed);
+        m_prompter.Answer(IDNO);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_EQ(m_prompter.Count(), c.changed ? 1u : 0u)
+            << ::testing::PrintToString(m_prompter.Texts());
+        m_lists.clear();
+    }
+}
+
 // The tag changes made in the sheet (a tag chosen or defined in the Message Tag combo) stay
 // in the sheet until the message is stored: the combo shows them at once, leaving without
 // storing drops them, Apply stores them with the uses a recount gives.

@@ -1,9 +1,10 @@
 #include "PrintFixture.h"
 
 #include "CommandIds.h"
+#include "DialogKit.h"
 #include "ExchangeStrings.h"
-#include "PrintProjectDialog.h"
 #include "PrintCommands.h"
+#include "PrintProjectDialog.h"
 #include "TabChain.h"
 #include "TestSupport.h"
 
@@ -33,9 +34,11 @@ protected:
     }
 };
 
-// By keys alone and with a screen reader: Tab and Shift+Tab reach every button, every field
-// (the ranges' too, enabled) and every arrow of the ranges has a name.
+// By keys alone and with a screen reader: Tab and Shift+Tab reach every button and come to
+// each choice at its checked radio (as in the program), every field (the ranges' too, enabled)
+// and every arrow of the ranges has a name.
 TEST_F(PrintOptionsTest, EveryControlIsReachedAndNamed) {
+    TabToCheckedButtons();
     Fill(10, 4);
     PrintProjectDialog dialog(theApp.Project());
     dialog.show();

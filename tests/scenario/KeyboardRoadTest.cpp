@@ -1,6 +1,8 @@
 // The windows of the main roads and every plug-in's settings dialog gone through by keys alone:
-// Tab, and Shift+Tab the other way round, reach each of their buttons; no list keeps the focus;
-// and a screen reader has a name to say for each control that takes the focus.
+// Tab, and Shift+Tab the other way round, reach each of their buttons and come to a choice at
+// its checked radio; no list keeps the focus; a screen reader has a name to say for each control
+// that takes the focus, a field its own label's; and Escape from each control reaches the window,
+// which it closes (the start dialog, whose only way out is Exit, stays).
 #include "ProgramJourney.h"
 #include "TabChain.h"
 
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,10 +30,23 @@ using namespace journey;
 
 namespace {
 
-// Tab and Shift+Tab reach every button of `window`, and every control of it has a name.
+// Tab and Shift+Tab reach every button of `window`, every control of it has a name, and Escape
+// reaches the window from each control.
 void ExpectReachedAndNamed(QWidget* window, const std::string& what) {
     tabchain::ExpectEveryButtonReached(window, what);
     tabchain::ExpectEveryControlNamed(window, what);
+    tabchain::ExpectEscapeReachesTheWindowFromEveryControl(window, what);
+}
+
+// Escape pressed where the focus is in `window` (on `focus` when given) closes it.
+void EscapeCloses(QWidget* window, const std::string& what, QWidget* focus = nullptr) {
+    QPointer<QWidget> open(window);
+    if (focus)
+        focus->setFocus(Qt::TabFocusReason);
+    QWidget* at = QApplication::focusWidget();
+    QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull() || !open->isVisible(); }, 5000))
+        << what << " stays open after Escape";
 }
 
 // Runs `act` once on the modal window above `below` as soon as it shows, from a timer: a
@@ -55,26 +71,40 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     Program p;
     ScriptedPrompter prompter;
     ModalScript script;
-    script.When<StartDialog>("start dialog, as it opens", [&script](StartDialog* start) {
+    script.When<StartDialog>("start dialog, as it opens", [&script, &prompter](StartDialog* start) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(start));
         ExpectReachedAndNamed(start, "start dialog");
+        // Its only way out is Exit, which ends the program: Escape leaves it open, asking
+        // nothing.
+        const size_t asked = prompter.Texts().size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(start->isVisible());
+        EXPECT_EQ(prompter.Texts().size(), asked);
         NewOfflineProject(script, "Keys", "Dogwood");
     });
     StartProgram(p, "KeyboardRoad");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     WaitForProject(script);
     AddSeedTags({{"PUMP_RUN", TAG_KIND_INTERNAL, DISCRETE, {}},
-                 {"TANK_HIGH", TAG_KIND_INTERNAL, DISCRETE, {}}});
+                 {"TANK_HIGH", TAG_KIND_INTERNAL, DISCRETE, {}},
+                 {"TANK_LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16, {}}});
+    // The third message shows when a number lies in a range.
     for (int n = 1; n <= 3; ++n) {
         Message m;
         m.number = static_cast<uint16_t>(n);
-        m.triggerTag = 1;
+        m.triggerTag = n == 3 ? 3 : 1;
         m.activeLine.SetText("LINE SPEED LOW");
         theApp.Project().Messages().Add(m);
     }
     theApp.RefreshViews(false);
 
-    // The message sheet and its preview.
+    // The message sheet of a message shown by a number's range, and of one shown by a tag's
+    // state, with its preview.
+    MessageSheet* numeric = MessageSheetOfRow(p, 2);
+    ASSERT_NE(numeric, nullptr);
+    EXPECT_TRUE(Child<QLineEdit>(numeric, "m_LowLimit")->isVisible());
+    ExpectReachedAndNamed(numeric, "message sheet with a numeric message tag");
+    CloseSheet(numeric);
     MessageSheet* sheet = MessageSheetOfRow(p, 1);
     ASSERT_NE(sheet, nullptr);
     ExpectReachedAndNamed(sheet, "message sheet");
@@ -87,8 +117,11 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     QWidget* preview = TopLevel("MessagePreviewDialog");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
     ExpectReachedAndNamed(preview, "message preview");
-    preview->close();
-    CloseSheet(sheet);
+    EscapeCloses(preview, "message preview");
+    QPointer<MessageSheet> sheetOpen(sheet);
+    sheet->activateWindow();
+    EscapeCloses(sheet, "message sheet");
+    ASSERT_TRUE(QTest::qWaitFor([&sheetOpen] { return sheetOpen.isNull(); }, 5000));
 
     // The Tag Database with its rows, Add New Tag Details, the expression editor, Add New Tag.
     RunTagDatabase(p, script, [](TagDatabaseDialog* d) {
@@ -107,13 +140,13 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
             auto* addNewTag = Child<QPushButton>(expression, "2042");
             WhenModalAbove(expression, [](QWidget* add) {
                 ExpectReachedAndNamed(add, "Add New Tag");
-                static_cast<QDialog*>(add)->reject();
+                EscapeCloses(add, "Add New Tag");
             });
             QTest::mouseClick(addNewTag, Qt::LeftButton);
-            static_cast<QDialog*>(expression)->reject();
+            EscapeCloses(expression, "expression editor");
         });
         QTest::mouseClick(define, Qt::LeftButton);
-        Click(details, "IDCANCEL");
+        EscapeCloses(details, "Add New Tag Details");
     });
 
     // Select PLC, the plug-in's settings dialog with a row in its list, and Add PLC Details.
@@ -128,38 +161,51 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
             ASSERT_NE(details, nullptr);
             ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
             ExpectReachedAndNamed(details, "Add PLC Details");
-            details->close();
-            static_cast<QDialog*>(settings)->reject();
+            EscapeCloses(details, "Add PLC Details");
+            EscapeCloses(settings, "the plug-in's settings dialog");
         });
         QTest::mouseClick(setup, Qt::LeftButton);
-        static_cast<QDialog*>(select)->reject();
+        EscapeCloses(select, "Select PLC");
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_SELECT_PLC)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
 
     // Write Program To Marquee, Tag Cross Reference and Marquee Information.
+    // Over Ethernet, with the focus on the link button where its address dialog leaves it.
+    theApp.LinkSettings().mode = COMM_MODE_ETHERNET;
     script.When<UploadProgressDlg>("Write Program To Marquee", [](UploadProgressDlg* d) {
         ExpectReachedAndNamed(d, "Write Program To Marquee");
-        Click(d, "m_btnCancel");
+        EscapeCloses(d, "Write Program To Marquee", Child<QPushButton>(d, "IDC_LINK_BUTTON"));
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_FILE_TRANSFER)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     script.When<TagCrossReferenceDlg>("Tag Cross Reference", [](TagCrossReferenceDlg* d) {
         ExpectReachedAndNamed(d, "Tag Cross Reference");
-        d->reject();
+        EscapeCloses(d, "Tag Cross Reference");
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_TAG_CROSS_REFERENCE)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     script.When<MarqueeInfoDialog>("Marquee Information", [](MarqueeInfoDialog* d) {
         ExpectReachedAndNamed(d, "Marquee Information");
-        d->reject();
+        EscapeCloses(d, "Marquee Information");
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_MARQUEE_INFORMATION)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
+
+    // The help of the main window (F1) closes by Escape like the dialogs.
+    p.frame->raise();
+    p.frame->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(p.frame));
+    QTest::keyClick(p.frame->focusWidget() ? p.frame->focusWidget() : p.frame, Qt::Key_F1);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("helpWindow") != nullptr; }, 5000));
+    QWidget* help = TopLevel("helpWindow");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    tabchain::ExpectEscapeReachesTheWindowFromEveryControl(help, "help");
+    EscapeCloses(help, "help");
 
     ExitProgram(p, prompter);
 }
@@ -196,7 +242,7 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfEveryPluginsSettingsDialog) {
                 list->setCurrentCell(0, 0);
             }
             ExpectReachedAndNamed(dialog, name);
-            static_cast<QDialog*>(dialog)->reject();
+            EscapeCloses(dialog, name);
         });
         launch(path.c_str());
         EXPECT_TRUE(seen) << name << ": no settings dialog";

@@ -520,12 +520,24 @@ TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
     EXPECT_TRUE(dlg.isVisible());
 }
 
+// Its only way out is Exit, which ends the program: Escape leaves it open wherever the focus
+// is, the link panel's controls among them, and asks nothing.
 TEST_F(StartDialogTest, EscapeDoesNothingEnterIsOk) {
     ScriptedPrompter prompts;
     StartDialog dlg(theApp.Project(), linkSettings);
     dlg.show();
+    QApplication::setActiveWindow(&dlg);
     QTest::keyClick(&dlg, Qt::Key_Escape);
+    for (QWidget* w : dlg.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->focusPolicy() == Qt::NoFocus ||
+            w->focusProxy())
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(dlg.isVisible()) << w->objectName().toStdString();
+    }
     EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
     QTest::keyClick(dlg.m_projectCombo, Qt::Key_Return);
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{Text(IDS_PROJECT_NAME_EMPTY)});

@@ -2,10 +2,13 @@
 #include "ScriptedPrompter.h"
 #include "TabChain.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -185,4 +188,94 @@ TEST(DialogKit, AReportListLetsTabGoOnAndEveryFieldIsNamed) {
     tabchain::ExpectEveryControlNamed(&dialog, "a dialog with a report list");
     EXPECT_EQ(tabchain::AccessibleName(list), "PLC Details");
     EXPECT_EQ(tabchain::AccessibleName(timeout), "Time out (1 - 255)");
+}
+
+// Tab comes to a choice of radios at its checked one, in a group and among a parent's
+// auto-exclusive radios, also once the program has checked another one; a choice with no
+// checked radio that can take the focus stays reachable at its first.
+TEST(DialogKit, TabComesToEachChoiceAtItsCheckedRadio) {
+    TabToCheckedButtons();
+    struct Case {
+        const char* name;
+        int checked;      // the group's checked index (3: none)
+        bool hideChecked; // the checked radio hidden after showing
+        int reached;      // the group's radio Tab comes to
+    };
+    const Case cases[] = {
+        {"the last checked", 2, false, 2},
+        {"the first checked", 0, false, 0},
+        {"none checked", 3, false, 0},
+        {"the checked one hidden", 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* before = new QLineEdit(&dialog);
+        layout->addWidget(before);
+        auto* box = new QGroupBox("Order", &dialog);
+        auto* boxLayout = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        QRadioButton* radios[3];
+        for (int i = 0; i < 3; ++i) {
+            radios[i] = GroupRadio(box, group, i, QString("R%1").arg(i), "r");
+            boxLayout->addWidget(radios[i]);
+        }
+        layout->addWidget(box);
+        // Radios of one parent, in no group.
+        auto* pair = new QWidget(&dialog);
+        auto* pairLayout = new QHBoxLayout(pair);
+        auto* serial = new QRadioButton("Serial", pair);
+        auto* ethernet = new QRadioButton("Ethernet", pair);
+        pairLayout->addWidget(serial);
+        pairLayout->addWidget(ethernet);
+        layout->addWidget(pair);
+        auto* after = DialogButton(&dialog, "OK", "ok");
+        layout->addWidget(after);
+        // Checked before the window shows, then changed by the program while it shows.
+        CheckGroupIndex(group, c.checked == 0 ? 1 : 0);
+        serial->setChecked(true);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        CheckGroupIndex(group, c.checked);
+        ethernet->setChecked(true);
+        if (c.hideChecked)
+            radios[c.checked]->hide();
+
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), radios[c.reached]) << "Tab";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (c.checked == 3 || c.hideChecked) // each radio of that choice takes Tab
+            for (int i = c.reached + 1; i < 3; ++i)
+                if (radios[i]->isVisible())
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), ethernet) << "Tab";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << "Tab";
+        if (c.checked == 3 || c.hideChecked)
+            continue;
+        QTest::keyClick(after, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), ethernet) << "Shift+Tab";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), radios[c.reached]) << "Shift+Tab";
+    }
+}
+
+// A label names its field for a screen reader without the mnemonic mark and the colon, and an
+// editable combo's text, where the focus is, too.
+TEST(DialogKit, ALabelNamesItsFieldAndAnEditableCombosText) {
+    QDialog dialog;
+    auto* grid = new QGridLayout(&dialog);
+    auto* combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    auto* edit = new QLineEdit(&dialog);
+    AddLabelledRow(grid, 0, "Project &Name :", combo);
+    AddLabelledRow(grid, 1, "Low Limit", edit);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(tabchain::AccessibleName(combo->lineEdit()).toStdString(), "Project Name");
+    EXPECT_EQ(tabchain::Spoken(tabchain::AccessibleName(combo)).toStdString(), "Project Name");
+    EXPECT_EQ(tabchain::AccessibleName(edit).toStdString(), "Low Limit");
+    tabchain::ExpectEveryControlNamed(&dialog, "a dialog of labelled fields");
 }
