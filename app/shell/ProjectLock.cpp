@@ -64,6 +64,7 @@ std::chrono::milliseconds g_lookPause{0};
 std::chrono::milliseconds g_removalPause{0};
 bool g_locksUnseen = false;
 bool g_coarseTimes = false;
+bool g_leftOut = false;
 std::atomic<int> g_wholeReads{0};
 void PauseForTests()
 {
@@ -71,6 +72,7 @@ void PauseForTests()
         std::this_thread::sleep_for(g_lookPause);
 }
 bool LocksUnseen() { return g_locksUnseen; }
+bool LeftOut() { return g_leftOut; }
 void PauseBeforeRemovalForTests()
 {
     if (g_removalPause.count() > 0)
@@ -79,6 +81,7 @@ void PauseBeforeRemovalForTests()
 #else
 void PauseForTests() {}
 constexpr bool LocksUnseen() { return false; }
+constexpr bool LeftOut() { return false; }
 void PauseBeforeRemovalForTests() {}
 #endif
 
@@ -778,6 +781,12 @@ void ProjectLock::SetCoarseTimesForTests(bool coarse)
 {
     g_coarseTimes = coarse;
 }
+
+void ProjectLock::SetLeftOutForTests(bool leftOut)
+{
+    g_leftOut = leftOut;
+    SetDigestsLeftOutForTests(leftOut);
+}
 #endif
 
 ProjectLock::ProjectLock() = default;
@@ -800,6 +809,8 @@ bool ProjectLock::IsFor(const std::string& projectFile) const
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
+    if (LeftOut())
+        return LOCK_TAKEN;
     const std::string file = LockedFile(projectFile);
     const std::string path = LockFileOf(file);
     bool tookOver = false;
@@ -940,7 +951,7 @@ bool ProjectLock::HoldsOurBytes(const FileSeen& there) const
 ProjectLock::Change ProjectLock::Check()
 {
     m_movedTo.clear();
-    if (m_fd < 0)
+    if (m_fd < 0 || LeftOut())
         return UNCHANGED;
     // The path the project was opened by leads to the held file's place still: in the folder
     // held (not another folder, or a link to one, put in its place), and no link stands there
@@ -989,7 +1000,7 @@ ProjectLock::Change ProjectLock::Check()
 
 void ProjectLock::Follow(const std::string& written)
 {
-    if (!IsFor(written))
+    if (!IsFor(written) || LeftOut())
         return;
     if (!StillAt(m_fd, m_path)) {
         // Removed meanwhile (the user chose to save over the project all the same): made

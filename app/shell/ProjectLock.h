@@ -150,6 +150,10 @@ public:
     // Test seam: this process's file times are taken as whole seconds (a file system that
     // keeps them so).
     static void SetCoarseTimesForTests(bool coarse);
+    // Test seam: no lock is taken, checked or followed (Take tells LOCK_TAKEN and holds
+    // nothing), and no digest of a file's bytes (SetDigestsLeftOutForTests): a benchmark
+    // measures an opening and a save without the lock's work.
+    static void SetLeftOutForTests(bool leftOut);
 #endif
 
 private:
