@@ -65,6 +65,8 @@ std::chrono::milliseconds g_removalPause{0};
 bool g_locksUnseen = false;
 bool g_coarseTimes = false;
 bool g_leftOut = false;
+bool g_readBackDiffers = false;
+bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
 void PauseForTests()
 {
@@ -73,6 +75,8 @@ void PauseForTests()
 }
 bool LocksUnseen() { return g_locksUnseen; }
 bool LeftOut() { return g_leftOut; }
+bool ReadBackDiffers() { return g_readBackDiffers; }
+bool NoFileLocks() { return g_noFileLocks; }
 void PauseBeforeRemovalForTests()
 {
     if (g_removalPause.count() > 0)
@@ -82,6 +86,8 @@ void PauseBeforeRemovalForTests()
 void PauseForTests() {}
 constexpr bool LocksUnseen() { return false; }
 constexpr bool LeftOut() { return false; }
+constexpr bool ReadBackDiffers() { return false; }
+constexpr bool NoFileLocks() { return false; }
 void PauseBeforeRemovalForTests() {}
 #endif
 
@@ -480,9 +486,30 @@ void Unmake(int fd, const std::string& path)
     ::close(fd);
 }
 
+// Locks the lock file `fd` for this holder (flock), without waiting.
+int LockMade(int fd)
+{
+    if (NoFileLocks()) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// Whether the lock file `fd` reads back as `text`.
+bool ReadsBack(int fd, const QByteArray& text)
+{
+    QByteArray written(text.size() + 1, '\0');
+    const ssize_t n = ::pread(fd, written.data(), size_t(written.size()), 0);
+    if (ReadBackDiffers())
+        written.fill('\0'); // as a FUSE file system read right after the write gives it
+    return n == text.size() && written.left(text.size()) == text;
+}
+
 // Makes the lock file and holds it: the descriptor, -1 with errno EEXIST when something is
 // there, EAGAIN when it was removed before it was held, EBUSY when another process kept it
-// locked beyond the making time, or the reason it cannot be made.
+// locked beyond the making time, EIO where the file system keeps no file locks and does not
+// give back the text written, or the reason it cannot be made.
 int Make(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -492,10 +519,10 @@ int Make(const std::string& path)
     // (a file system may keep a lock no look lets go of). Where the file system keeps no file
     // locks, the lock is the file alone.
     const Clock::time_point until = Clock::now() + ProjectLock::kMakingTime;
-    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    int locked = LockMade(fd);
     while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && Clock::now() < until) {
         std::this_thread::sleep_for(kPause);
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = LockMade(fd);
     }
     const int lockError = locked == 0 ? 0 : errno;
     if (lockError == EWOULDBLOCK || lockError == EINTR) {
@@ -524,12 +551,22 @@ int Make(const std::string& path)
     }
     ::fdatasync(fd);
     // Still this copy's after writing: a copy that cannot see its file lock (through another
-    // view of the folder) may have taken it for a stale one meanwhile.
-    QByteArray written(text.size() + 1, '\0');
-    if (!StillAt(fd, path) || ::pread(fd, written.data(), size_t(written.size()), 0) != text.size() ||
-        written.left(text.size()) != text) {
+    // view of the folder) may have taken it for a stale one meanwhile, removed it and made its
+    // own.
+    if (!StillAt(fd, path)) {
         Unmake(fd, path);
         errno = EAGAIN;
+        return -1;
+    }
+    // The file there is the one made here (O_EXCL), and no copy writes into a lock file it did
+    // not make: a text that reads back otherwise is the file system's doing (a FUSE file system
+    // that reads zeros right after a write), never another copy's. Where the file lock holds,
+    // it keeps the other copies out whatever the file reads. Where the file system keeps no file
+    // locks, the text is all that other copies go by: the lock cannot be had there, and the
+    // reason is told.
+    if (locked != 0 && !ReadsBack(fd, text)) {
+        Unmake(fd, path);
+        errno = EIO;
         return -1;
     }
     return fd;
@@ -780,6 +817,16 @@ int ProjectLock::WholeReadsForTests()
 void ProjectLock::SetCoarseTimesForTests(bool coarse)
 {
     g_coarseTimes = coarse;
+}
+
+void ProjectLock::SetReadBackDiffersForTests(bool differs)
+{
+    g_readBackDiffers = differs;
+}
+
+void ProjectLock::SetNoFileLocksForTests(bool none)
+{
+    g_noFileLocks = none;
 }
 
 void ProjectLock::SetLeftOutForTests(bool leftOut)

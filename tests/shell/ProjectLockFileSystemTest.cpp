@@ -1,0 +1,67 @@
+// The project's lock on file systems that do not answer as a disk does: one that reads back
+// other bytes than were just written (a FUSE file system of FAT sticks), one that answers a
+// look from what it kept of an earlier one (a FUSE view of the folder), one made read-only
+// while the project is open, one that keeps file times to whole seconds; and a file with the
+// project's very bytes that another copy holds, renamed into its place.
+#include "ShellFixture.h"
+#include "TestSupport.h"
+
+#include "FileUtil.h"
+#include "LockTestSupport.h"
+#include "ProjectLock.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ProjectLockFileSystemTest = ShellTest;
+
+} // namespace
+
+// A lock file whose text reads back as zeros right after it was written (as a FUSE file system
+// of FAT sticks gives it): where the file lock holds, the lock is taken, and a lone copy is
+// never told that another copy is opening the project; where the file system keeps no file
+// locks, the lock cannot be had, and the reason is told. A text that reads back is taken there.
+TEST_F(ProjectLockFileSystemTest, ALockTextThatReadsBackOtherwiseIsNeverAnotherCopy) {
+    const std::string lcm = m_root + "P.lcm";
+    WriteText(lcm, "project bytes");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    const struct {
+        const char* what;
+        bool zeros;       // the text reads back as zeros
+        bool noFileLocks; // the file system keeps no file locks
+        ProjectLock::Outcome told;
+        int error;
+    } rows[] = {
+        {"zeros read back, the file lock held", true, false, ProjectLock::LOCK_TAKEN, 0},
+        {"zeros read back, no file locks", true, true, ProjectLock::LOCK_UNUSABLE, EIO},
+        {"its text read back, no file locks", false, true, ProjectLock::LOCK_TAKEN, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProjectLock::SetReadBackDiffersForTests(row.zeros);
+        ProjectLock::SetNoFileLocksForTests(row.noFileLocks);
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        const ProjectLock::Outcome told = lock.Take(lcm, &holder);
+        ProjectLock::SetReadBackDiffersForTests(false);
+        ProjectLock::SetNoFileLocksForTests(false);
+        EXPECT_EQ(told, row.told);
+        EXPECT_EQ(holder.error, row.error);
+        EXPECT_EQ(lock.Holds(), row.told == ProjectLock::LOCK_TAKEN);
+        if (lock.Holds())
+            EXPECT_EQ(FileText(lockFile).rfind(std::to_string(::getpid()) + "\n", 0), 0u)
+                << "the lock names its holder";
+        else
+            EXPECT_FALSE(fs::exists(lockFile)) << "no lock file left";
+        lock.Release();
+        EXPECT_FALSE(fs::exists(lockFile));
+    }
+}
