@@ -21,6 +21,8 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -51,11 +53,75 @@ QByteArray LockText()
            QSysInfo::bootUniqueId() + '\n';
 }
 
+#ifdef LUMICADE_TEST_SEAMS
+bool g_attributesKept = false;
+std::map<std::string, struct stat> g_keptAttributes;
+std::mutex g_keptLock;
+
+// As a FUSE view answers a look that does not ask the file system itself: from what it kept
+// of the first look at `path` (the file opened by that path among it); true with *st so.
+bool KeptAttributes(const std::string& path, int flags, struct stat* st)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    if (!g_attributesKept || (flags & AT_STATX_FORCE_SYNC) != 0)
+        return false;
+    const auto kept = g_keptAttributes.find(path);
+    if (kept == g_keptAttributes.end())
+        return false;
+    *st = kept->second;
+    return true;
+}
+
+void KeepAttributes(const std::string& path, const struct stat& st)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    if (g_attributesKept)
+        g_keptAttributes[path] = st;
+}
+#else
+constexpr bool KeptAttributes(const std::string&, int, const struct stat*) { return false; }
+void KeepAttributes(const std::string&, const struct stat&) {}
+#endif
+
+// What stands at `path` (a link not followed), or what the file `fd` opened by `path` is (fd
+// >= 0), as the file system itself tells it now: a FUSE file system (a view of the folder)
+// otherwise answers for a while from what it kept of an earlier look, and another copy may
+// have removed that file and made its own meanwhile. Reading the file then gives no more than
+// the size kept. False with errno set.
+bool SeeNow(const std::string& path, int fd, struct stat* st)
+{
+    const int flags = AT_STATX_FORCE_SYNC | (fd >= 0 ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW);
+    if (KeptAttributes(path, flags, st))
+        return true;
+    struct statx now {};
+    if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : path.c_str(), flags, STATX_BASIC_STATS,
+                &now) != 0) {
+        if (errno != ENOSYS)
+            return false;
+        // A system without statx: what it tells.
+        if ((fd >= 0 ? ::fstat(fd, st) : ::lstat(path.c_str(), st)) != 0)
+            return false;
+    } else {
+        *st = {};
+        st->st_dev = makedev(now.stx_dev_major, now.stx_dev_minor);
+        st->st_ino = now.stx_ino;
+        st->st_mode = now.stx_mode;
+        st->st_nlink = now.stx_nlink;
+        st->st_uid = now.stx_uid;
+        st->st_gid = now.stx_gid;
+        st->st_size = off_t(now.stx_size);
+        st->st_mtim = {now.stx_mtime.tv_sec, long(now.stx_mtime.tv_nsec)};
+        st->st_ctim = {now.stx_ctime.tv_sec, long(now.stx_ctime.tv_nsec)};
+    }
+    KeepAttributes(path, *st);
+    return true;
+}
+
 // Whether the open file `fd` is still the one at `path`.
 bool StillAt(int fd, const std::string& path)
 {
     struct stat opened {}, there {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+    return SeeNow(path, fd, &opened) && SeeNow(path, -1, &there) &&
            opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
 }
 
@@ -301,7 +367,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
 {
     Seen seen;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (!SeeNow(path, -1, &st)) {
         seen.error = errno;
         return seen;
     }
@@ -330,7 +396,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
         return seen;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (!SeeNow(path, fd, &opened) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
         ::close(fd);
         seen.kind = Seen::CHANGED; // replaced between the two looks
         return seen;
@@ -340,8 +406,11 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const bool lockTried =
         LocksUnseen() || ::flock(fd, (keep ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
     const bool lockKnown = lockTried || errno == EWOULDBLOCK;
+    // The file as long as the look saw it: a FUSE view that answers from what it kept gives
+    // no more of it either.
+    const size_t readable = std::min(kMaxLockBytes, size_t(std::max<off_t>(opened.st_size, 0)));
     QByteArray bytes(int(kMaxLockBytes), '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
+    const ssize_t n = ::pread(fd, bytes.data(), readable, 0);
     bytes.resize(n > 0 ? int(n) : 0);
     seen.name = ReadLockHolder(bytes);
     seen.namedRuns = NamedRuns(seen.name);
@@ -817,6 +886,13 @@ int ProjectLock::WholeReadsForTests()
 void ProjectLock::SetCoarseTimesForTests(bool coarse)
 {
     g_coarseTimes = coarse;
+}
+
+void ProjectLock::SetAttributesKeptForTests(bool kept)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    g_attributesKept = kept;
+    g_keptAttributes.clear();
 }
 
 void ProjectLock::SetReadBackDiffersForTests(bool differs)

@@ -151,6 +151,10 @@ public:
     // Test seam: this process's file times are taken as whole seconds (a file system that
     // keeps them so).
     static void SetCoarseTimesForTests(bool coarse);
+    // Test seam: this process looks at the lock file as through a FUSE view that keeps what
+    // it was told: a look that does not ask the file system itself is answered from the first
+    // look at that path (identity, size, times), and the file reads no longer than that size.
+    static void SetAttributesKeptForTests(bool kept);
     // Test seam: the lock file's text, read back right after it was written, gives zeros (as
     // a FUSE file system of FAT sticks gives them).
     static void SetReadBackDiffersForTests(bool differs);
