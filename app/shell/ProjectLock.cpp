@@ -132,6 +132,7 @@ bool g_locksUnseen = false;
 bool g_coarseTimes = false;
 bool g_leftOut = false;
 bool g_readBackDiffers = false;
+bool g_readOnlyAtClose = false;
 bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
 void PauseForTests()
@@ -142,6 +143,7 @@ void PauseForTests()
 bool LocksUnseen() { return g_locksUnseen; }
 bool LeftOut() { return g_leftOut; }
 bool ReadBackDiffers() { return g_readBackDiffers; }
+bool ReadOnlyAtClose() { return g_readOnlyAtClose; }
 bool NoFileLocks() { return g_noFileLocks; }
 void PauseBeforeRemovalForTests()
 {
@@ -153,6 +155,7 @@ void PauseForTests() {}
 constexpr bool LocksUnseen() { return false; }
 constexpr bool LeftOut() { return false; }
 constexpr bool ReadBackDiffers() { return false; }
+constexpr bool ReadOnlyAtClose() { return false; }
 constexpr bool NoFileLocks() { return false; }
 void PauseBeforeRemovalForTests() {}
 #endif
@@ -540,17 +543,88 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
     return removed;
 }
 
+// The note, in the user's private temporary folder, of the lock files that copies closed
+// cleanly but could not remove, empty or date back (a file system made read-only while the
+// project was open): one a line, as "device inode seconds nanoseconds" (its change time).
+std::string ClosedLocksNote()
+{
+    const std::string folder = PrivateTempFolder();
+    return folder.empty() ? folder : folder + "closed-locks";
+}
+
+// How many lock files the note keeps (the latest).
+constexpr size_t kClosedLocksKept = 16;
+
+std::string ClosedLockLine(dev_t device, ino_t inode, const struct timespec& changed)
+{
+    return std::to_string(device) + ' ' + std::to_string(inode) + ' ' +
+           std::to_string(changed.tv_sec) + ' ' + std::to_string(changed.tv_nsec);
+}
+
+std::vector<std::string> ClosedLocks()
+{
+    std::vector<std::string> lines;
+    std::string text;
+    if (ReadWholeFile(ClosedLocksNote(), text)) {
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            if (end > at)
+                lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    return lines;
+}
+
+void WriteClosedLocks(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    if (!ClosedLocksNote().empty())
+        WriteFileAtomic(ClosedLocksNote(), text);
+}
+
+// Notes the lock file `fd` as closed by its holder: it stays as it was, naming its holder.
+void NoteClosed(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    std::vector<std::string> lines = ClosedLocks();
+    lines.push_back(ClosedLockLine(st.st_dev, st.st_ino, st.st_ctim));
+    if (lines.size() > kClosedLocksKept)
+        lines.erase(lines.begin(), lines.end() - kClosedLocksKept);
+    WriteClosedLocks(lines);
+}
+
+// Whether the lock file a look saw is one that its holder closed (NoteClosed), unchanged since;
+// its line is let go of, the file being removed.
+bool ClosedByItsHolder(const Seen& seen)
+{
+    std::vector<std::string> lines = ClosedLocks();
+    const auto noted = std::find(lines.begin(), lines.end(),
+                                 ClosedLockLine(seen.device, seen.inode, seen.changed));
+    if (noted == lines.end())
+        return false;
+    lines.erase(noted);
+    WriteClosedLocks(lines);
+    return true;
+}
+
 // Removes the lock file this copy made, at `path` or where its folder was renamed or moved to
 // meanwhile, and closes it. Where it cannot be removed (a folder that takes no change), it is
 // emptied and dated back, so that the next copy finds a lock no copy holds or names, and is
-// not told that a copy ended without closing the project.
+// not told that a copy ended without closing the project. Where it cannot be changed at all (a
+// file system made read-only meanwhile), it is noted as closed (NoteClosed) for the next copy.
 void Unmake(int fd, const std::string& path)
 {
     const std::string at = StillAt(fd, path) ? path : PathOfOpen(fd);
-    if (!at.empty() && ::unlink(at.c_str()) != 0 && StillAt(fd, at)) {
+    const bool readOnly = ReadOnlyAtClose();
+    if (!at.empty() && (readOnly || ::unlink(at.c_str()) != 0) && StillAt(fd, at)) {
         const struct timespec longAgo[2] = {{0, 0}, {0, 0}};
-        if (::ftruncate(fd, 0) == 0)
-            ::futimens(fd, longAgo);
+        if (readOnly || ::ftruncate(fd, 0) != 0 || ::futimens(fd, longAgo) != 0)
+            NoteClosed(fd);
     }
     ::close(fd);
 }
@@ -895,6 +969,11 @@ void ProjectLock::SetAttributesKeptForTests(bool kept)
     g_keptAttributes.clear();
 }
 
+void ProjectLock::SetReadOnlyAtCloseForTests(bool readOnly)
+{
+    g_readOnlyAtClose = readOnly;
+}
+
 void ProjectLock::SetReadBackDiffersForTests(bool differs)
 {
     g_readBackDiffers = differs;
@@ -996,7 +1075,9 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
             continue;
         if (RemoveUnheld(path, seen)) {
             // A lock that named its holder was left by a copy that ended without letting go.
-            tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named);
+            // One whose holder closed it but could not remove it (NoteClosed) was not.
+            tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named &&
+                                    !ClosedByItsHolder(seen));
         } else if (errno == EPERM) {
             // A stale lock this user may not remove: another user's in a folder with the
             // sticky bit (or one made immutable). The folder itself takes files.

@@ -155,6 +155,9 @@ public:
     // it was told: a look that does not ask the file system itself is answered from the first
     // look at that path (identity, size, times), and the file reads no longer than that size.
     static void SetAttributesKeptForTests(bool kept);
+    // Test seam: the lock file this process made can no longer be removed or changed when it
+    // lets go (its file system made read-only meanwhile).
+    static void SetReadOnlyAtCloseForTests(bool readOnly);
     // Test seam: the lock file's text, read back right after it was written, gives zeros (as
     // a FUSE file system of FAT sticks gives them).
     static void SetReadBackDiffersForTests(bool differs);

@@ -7,13 +7,17 @@
 #include "TestSupport.h"
 
 #include "FileUtil.h"
+#include "FormattedStrings.h"
 #include "LockTestSupport.h"
 #include "ProjectLock.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -94,4 +98,38 @@ TEST_F(ProjectLockFileSystemTest, AViewThatKeepsWhatItSawNeverRemovesANewLock) {
             false);
         EXPECT_FALSE(fs::exists(lockFile)) << "let go at the end";
     }
+}
+
+// A copy closes the project cleanly where its lock file can no longer be removed, emptied or
+// dated back (its file system made read-only meanwhile, then writable again): the next copy
+// takes the lock without telling that a copy ended without closing the project. A lock left by
+// a copy that ended is told as before.
+TEST_F(ProjectLockFileSystemTest, ALockClosedOnAReadOnlyFileSystemIsNotToldAsLeftOpen) {
+    const std::string lcm = MakeProject(m_root + "P.lcm");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    {
+        ProjectLock first;
+        ProjectLock::Holder holder;
+        ASSERT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+        ProjectLock::SetReadOnlyAtCloseForTests(true);
+        first.Release();
+        ProjectLock::SetReadOnlyAtCloseForTests(false);
+    }
+    ASSERT_EQ(FileText(lockFile).rfind(std::to_string(::getpid()) + "\n", 0), 0u)
+        << "the lock file stays as it was, naming its holder";
+    {
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(Open(lcm));
+        for (const std::string& told : prompts.Texts())
+            EXPECT_NE(told, LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm));
+        EXPECT_FALSE(theApp.IsProjectReadOnly());
+        theApp.CloseProject();
+    }
+    // The same lock text left by a copy that ended without closing the project.
+    WriteText(lockFile, LockText(EndedProcess(), Host()));
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(Open(lcm));
+    const std::vector<std::string> told = prompts.Texts();
+    EXPECT_NE(std::find(told.begin(), told.end(), LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm)),
+              told.end());
 }
