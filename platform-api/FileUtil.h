@@ -86,6 +86,10 @@ TOOLBOX_API std::string DigestOfBytes(std::string_view bytes);
 // Test seam: no digest is taken (ByteDigest and DigestOfBytes give ""; nothing is noted), so
 // that a benchmark measures an opening and a save without the lock's work.
 TOOLBOX_API void SetDigestsLeftOutForTests(bool leftOut);
+// Test seam: every reading of a file's times in this process (SeeFile, SeeFileAt, and those
+// that WriteFileAtomicUnlessSame and the notes of digests go by) gives whole seconds, as on a
+// file system that keeps them so.
+TOOLBOX_API void SetCoarseFileTimesForTests(bool coarse);
 #endif
 
 // What is known of a regular file's bytes without reading it again: its identity (device and

@@ -129,7 +129,6 @@ bool StillAt(int fd, const std::string& path)
 std::chrono::milliseconds g_lookPause{0};
 std::chrono::milliseconds g_removalPause{0};
 bool g_locksUnseen = false;
-bool g_coarseTimes = false;
 bool g_leftOut = false;
 bool g_readBackDiffers = false;
 bool g_readOnlyAtClose = false;
@@ -159,19 +158,6 @@ constexpr bool ReadOnlyAtClose() { return false; }
 constexpr bool NoFileLocks() { return false; }
 void PauseBeforeRemovalForTests() {}
 #endif
-
-// What the file at `path` is now (a link not followed), its times as this process takes them.
-FileSeen SeeAt(const std::string& path)
-{
-    FileSeen seen = SeeFileAt(path);
-#ifdef LUMICADE_TEST_SEAMS
-    if (g_coarseTimes) {
-        seen.modified -= seen.modified % 1000000000;
-        seen.changed -= seen.changed % 1000000000;
-    }
-#endif
-    return seen;
-}
 
 // Where the open file `fd` is now, as the system names it (/proc/self/fd): "" where it has no
 // name any more, or the name does not lead to it.
@@ -957,11 +943,6 @@ int ProjectLock::WholeReadsForTests()
     return g_wholeReads;
 }
 
-void ProjectLock::SetCoarseTimesForTests(bool coarse)
-{
-    g_coarseTimes = coarse;
-}
-
 void ProjectLock::SetAttributesKeptForTests(bool kept)
 {
     std::lock_guard<std::mutex> lock(g_keptLock);
@@ -1169,7 +1150,7 @@ ProjectLock::Change ProjectLock::Check()
         return UNCHANGED; // nothing there that a save would replace
     if (S_ISLNK(st.st_mode))
         return PATH_MOVED;
-    const FileSeen there = SeeAt(m_file);
+    const FileSeen there = SeeFileAt(m_file);
     if (!m_fileKnown)
         return FILE_REPLACED;
     if (there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
@@ -1218,7 +1199,7 @@ void ProjectLock::Follow(const std::string& written)
             }
         }
     }
-    const FileSeen there = SeeAt(m_file);
+    const FileSeen there = SeeFileAt(m_file);
     if (there.size < 0)
         return;
     if (!m_fileKnown || there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
@@ -1232,7 +1213,7 @@ void ProjectLock::Follow(const std::string& written)
 
 void ProjectLock::Record()
 {
-    FileSeen seen = SeeAt(m_file);
+    FileSeen seen = SeeFileAt(m_file);
     m_recordedAt = std::chrono::system_clock::now();
     if (seen.size < 0) {
         m_fileKnown = false; // a new project's file is not there yet
@@ -1248,7 +1229,7 @@ void ProjectLock::Record()
             FileSeen read;
             m_fileDigest = DigestOf(m_file, &read);
             if (!m_fileDigest.empty())
-                seen = SeeAt(m_file);
+                seen = SeeFileAt(m_file);
         }
     }
     m_fileKnown = true;

@@ -148,9 +148,6 @@ public:
     // Test seam: how many times a lock of this process has read a project file whole (for
     // its digest) so far.
     static int WholeReadsForTests();
-    // Test seam: this process's file times are taken as whole seconds (a file system that
-    // keeps them so).
-    static void SetCoarseTimesForTests(bool coarse);
     // Test seam: this process looks at the lock file as through a FUSE view that keeps what
     // it was told: a look that does not ask the file system itself is answered from the first
     // look at that path (identity, size, times), and the file reads no longer than that size.

@@ -130,16 +130,24 @@ mode_t CurrentUmask()
 #ifdef LUMICADE_TEST_SEAMS
 namespace {
 std::atomic<bool> g_digestsLeftOut{false};
+std::atomic<bool> g_coarseFileTimes{false};
 bool DigestsLeftOut() { return g_digestsLeftOut.load(std::memory_order_relaxed); }
+bool CoarseFileTimes() { return g_coarseFileTimes.load(std::memory_order_relaxed); }
 } // namespace
 
 void SetDigestsLeftOutForTests(bool leftOut)
 {
     g_digestsLeftOut = leftOut;
 }
+
+void SetCoarseFileTimesForTests(bool coarse)
+{
+    g_coarseFileTimes = coarse;
+}
 #else
 namespace {
 constexpr bool DigestsLeftOut() { return false; }
+constexpr bool CoarseFileTimes() { return false; }
 } // namespace
 #endif
 
@@ -194,6 +202,10 @@ FileSeen SeenOf(const struct stat& st)
     seen.size = st.st_size;
     seen.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     seen.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (CoarseFileTimes()) {
+        seen.modified -= seen.modified % 1000000000;
+        seen.changed -= seen.changed % 1000000000;
+    }
     return seen;
 }
 

@@ -133,3 +133,34 @@ TEST_F(ProjectLockFileSystemTest, ALockClosedOnAReadOnlyFileSystemIsNotToldAsLef
     EXPECT_NE(std::find(told.begin(), told.end(), LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm)),
               told.end());
 }
+
+// A file with the project's very bytes renamed into its place (a sync tool's temporary) is
+// taken as the project's own only where no other copy holds it: a copy of the project that
+// another copy of the program has open, renamed over the project, is told as another file.
+TEST_F(ProjectLockFileSystemTest, ItsVeryBytesRenamedInAreNotTakenWhereAnotherCopyHoldsThem) {
+    const std::string lcm = m_root + "P.lcm";
+    const std::string copy = m_root + "Q.lcm";
+    const struct {
+        const char* what;
+        bool held; // another copy holds the file renamed in
+        ProjectLock::Change told;
+    } rows[] = {
+        {"held by another copy", true, ProjectLock::FILE_REPLACED},
+        {"held by nobody", false, ProjectLock::UNCHANGED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteText(lcm, "project bytes");
+        ProjectLock first;
+        ProjectLock::Holder holder;
+        ASSERT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+        WriteText(copy, "project bytes");
+        ProjectLock other;
+        if (row.held)
+            ASSERT_EQ(other.Take(copy, &holder), ProjectLock::LOCK_TAKEN);
+        ASSERT_EQ(::rename(copy.c_str(), lcm.c_str()), 0);
+        EXPECT_EQ(first.Check(), row.told);
+        other.Release();
+        first.Release();
+    }
+}
