@@ -25,6 +25,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
@@ -131,6 +132,7 @@ std::chrono::milliseconds g_removalPause{0};
 bool g_locksUnseen = false;
 bool g_leftOut = false;
 bool g_readBackDiffers = false;
+bool g_takenAsFuse = false;
 bool g_readOnlyAtClose = false;
 bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
@@ -142,6 +144,7 @@ void PauseForTests()
 bool LocksUnseen() { return g_locksUnseen; }
 bool LeftOut() { return g_leftOut; }
 bool ReadBackDiffers() { return g_readBackDiffers; }
+bool TakenAsFuse() { return g_takenAsFuse; }
 bool ReadOnlyAtClose() { return g_readOnlyAtClose; }
 bool NoFileLocks() { return g_noFileLocks; }
 void PauseBeforeRemovalForTests()
@@ -154,6 +157,7 @@ void PauseForTests() {}
 constexpr bool LocksUnseen() { return false; }
 constexpr bool LeftOut() { return false; }
 constexpr bool ReadBackDiffers() { return false; }
+constexpr bool TakenAsFuse() { return false; }
 constexpr bool ReadOnlyAtClose() { return false; }
 constexpr bool NoFileLocks() { return false; }
 void PauseBeforeRemovalForTests() {}
@@ -834,8 +838,16 @@ LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 // whose pieces end half a page further on. (Two locks that stand more than a page apart in a
 // list of many pages are not seen: the program then holds the project as the lone holder, as
 // it does where the file system lists no locks at all.)
-bool LockedTwice(const struct stat& st)
+//
+// Only a FUSE file system keeps a lock per name: on any other the OFD lock of one file is one,
+// whatever its name, and the list (which the system walks again for each page it hands out, at
+// a cost that grows with the locks of every program) is not read.
+bool LockedTwice(int fd, const struct stat& st)
 {
+    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+    struct statfs fileSystem {};
+    if (!TakenAsFuse() && (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != kFuseMagic))
+        return false;
     for (const size_t firstRead : kReadings) {
         const LockListing listing = ListLocksOn(st, firstRead);
         if (listing.onFile < 2)
@@ -892,7 +904,7 @@ FileHold HoldFile(const std::string& file)
     lock.l_start = kFileLockByte;
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-        if (writable && LockedTwice(st)) {
+        if (writable && LockedTwice(fd, st)) {
             // Another copy holds this file through a name of its own node.
             ::close(fd);
             hold.heldElsewhere = true;
@@ -953,6 +965,11 @@ void ProjectLock::SetAttributesKeptForTests(bool kept)
 void ProjectLock::SetReadOnlyAtCloseForTests(bool readOnly)
 {
     g_readOnlyAtClose = readOnly;
+}
+
+void ProjectLock::SetTakenAsFuseForTests(bool fuse)
+{
+    g_takenAsFuse = fuse;
 }
 
 void ProjectLock::SetReadBackDiffersForTests(bool differs)

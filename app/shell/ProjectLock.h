@@ -155,6 +155,9 @@ public:
     // Test seam: the lock file this process made can no longer be removed or changed when it
     // lets go (its file system made read-only meanwhile).
     static void SetReadOnlyAtCloseForTests(bool readOnly);
+    // Test seam: the project file's file system is taken as a FUSE one (which keeps a file
+    // lock per name): the system's lock list is read for a second lock on the file.
+    static void SetTakenAsFuseForTests(bool fuse);
     // Test seam: the lock file's text, read back right after it was written, gives zeros (as
     // a FUSE file system of FAT sticks gives them).
     static void SetReadBackDiffersForTests(bool differs);
