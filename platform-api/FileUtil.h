@@ -26,9 +26,14 @@ TOOLBOX_API bool WriteFileAtomic(const std::string& path, std::string_view bytes
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // WriteFileAtomic, except that a file that holds these very bytes already is left as it is
-// (neither written again nor replaced). A file that may not be written is refused as
-// WriteFileAtomic refuses it, whatever it holds.
+// (neither written again nor replaced): a file of their size is read to compare. A file that
+// may not be written is refused as WriteFileAtomic refuses it, whatever it holds.
 TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path, std::string_view bytes);
+// The same for a file whose digest is kept (a project file that its lock guards): `digest` is
+// DigestOfBytes(bytes). A file noted (NoteFileDigest) and unchanged since is compared by its
+// digest, unread; the file left or written is noted with `digest`.
+TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path, std::string_view bytes,
+                                           const std::string& digest);
 TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
                                            const std::vector<uint8_t>& bytes);
 
@@ -56,7 +61,9 @@ TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
 // a file named after another, which names of one long start still keep apart.
 TOOLBOX_API std::string NameWithin(const std::string& name, size_t bytes);
 
-// A digest (SHA-256) of bytes given a piece at a time, as they pass through the program.
+// A digest (XXH3-128, 16 bytes) of bytes given a piece at a time, as they pass through the
+// program: it tells whether a file still holds the bytes last read or written (kept in memory
+// only, never stored), at the speed the memory gives them.
 class TOOLBOX_API ByteDigest {
 public:
     ByteDigest();
@@ -64,7 +71,7 @@ public:
     ByteDigest(const ByteDigest&) = delete;
     ByteDigest& operator=(const ByteDigest&) = delete;
     void Add(std::string_view bytes);
-    // The digest of all the bytes added (32 bytes).
+    // The digest of all the bytes added.
     std::string Result() const;
 
 private:
@@ -74,6 +81,16 @@ private:
 
 // The digest of `bytes` (as ByteDigest gives it).
 TOOLBOX_API std::string DigestOfBytes(std::string_view bytes);
+
+#ifdef LUMICADE_TEST_SEAMS
+// Test seam: no digest is taken (ByteDigest and DigestOfBytes give ""; nothing is noted), so
+// that a benchmark measures an opening and a save without the lock's work.
+TOOLBOX_API void SetDigestsLeftOutForTests(bool leftOut);
+// Test seam: every reading of a file's times in this process (SeeFile, SeeFileAt, and those
+// that WriteFileAtomicUnlessSame and the notes of digests go by) gives whole seconds, as on a
+// file system that keeps them so.
+TOOLBOX_API void SetCoarseFileTimesForTests(bool coarse);
+#endif
 
 // What is known of a regular file's bytes without reading it again: its identity (device and
 // inode), size, modification and change times, and the digest of its bytes as they last

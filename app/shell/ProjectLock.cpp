@@ -21,8 +21,11 @@
 #include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
@@ -51,11 +54,75 @@ QByteArray LockText()
            QSysInfo::bootUniqueId() + '\n';
 }
 
+#ifdef LUMICADE_TEST_SEAMS
+bool g_attributesKept = false;
+std::map<std::string, struct stat> g_keptAttributes;
+std::mutex g_keptLock;
+
+// As a FUSE view answers a look that does not ask the file system itself: from what it kept
+// of the first look at `path` (the file opened by that path among it); true with *st so.
+bool KeptAttributes(const std::string& path, int flags, struct stat* st)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    if (!g_attributesKept || (flags & AT_STATX_FORCE_SYNC) != 0)
+        return false;
+    const auto kept = g_keptAttributes.find(path);
+    if (kept == g_keptAttributes.end())
+        return false;
+    *st = kept->second;
+    return true;
+}
+
+void KeepAttributes(const std::string& path, const struct stat& st)
+{
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    if (g_attributesKept)
+        g_keptAttributes[path] = st;
+}
+#else
+constexpr bool KeptAttributes(const std::string&, int, const struct stat*) { return false; }
+void KeepAttributes(const std::string&, const struct stat&) {}
+#endif
+
+// What stands at `path` (a link not followed), or what the file `fd` opened by `path` is (fd
+// >= 0), as the file system itself tells it now: a FUSE file system (a view of the folder)
+// otherwise answers for a while from what it kept of an earlier look, and another copy may
+// have removed that file and made its own meanwhile. Reading the file then gives no more than
+// the size kept. False with errno set.
+bool SeeNow(const std::string& path, int fd, struct stat* st)
+{
+    const int flags = AT_STATX_FORCE_SYNC | (fd >= 0 ? AT_EMPTY_PATH : AT_SYMLINK_NOFOLLOW);
+    if (KeptAttributes(path, flags, st))
+        return true;
+    struct statx now {};
+    if (::statx(fd >= 0 ? fd : AT_FDCWD, fd >= 0 ? "" : path.c_str(), flags, STATX_BASIC_STATS,
+                &now) != 0) {
+        if (errno != ENOSYS)
+            return false;
+        // A system without statx: what it tells.
+        if ((fd >= 0 ? ::fstat(fd, st) : ::lstat(path.c_str(), st)) != 0)
+            return false;
+    } else {
+        *st = {};
+        st->st_dev = makedev(now.stx_dev_major, now.stx_dev_minor);
+        st->st_ino = now.stx_ino;
+        st->st_mode = now.stx_mode;
+        st->st_nlink = now.stx_nlink;
+        st->st_uid = now.stx_uid;
+        st->st_gid = now.stx_gid;
+        st->st_size = off_t(now.stx_size);
+        st->st_mtim = {now.stx_mtime.tv_sec, long(now.stx_mtime.tv_nsec)};
+        st->st_ctim = {now.stx_ctime.tv_sec, long(now.stx_ctime.tv_nsec)};
+    }
+    KeepAttributes(path, *st);
+    return true;
+}
+
 // Whether the open file `fd` is still the one at `path`.
 bool StillAt(int fd, const std::string& path)
 {
     struct stat opened {}, there {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+    return SeeNow(path, fd, &opened) && SeeNow(path, -1, &there) &&
            opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
 }
 
@@ -63,7 +130,11 @@ bool StillAt(int fd, const std::string& path)
 std::chrono::milliseconds g_lookPause{0};
 std::chrono::milliseconds g_removalPause{0};
 bool g_locksUnseen = false;
-bool g_coarseTimes = false;
+bool g_leftOut = false;
+bool g_readBackDiffers = false;
+bool g_takenAsFuse = false;
+bool g_readOnlyAtClose = false;
+bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
 void PauseForTests()
 {
@@ -71,6 +142,11 @@ void PauseForTests()
         std::this_thread::sleep_for(g_lookPause);
 }
 bool LocksUnseen() { return g_locksUnseen; }
+bool LeftOut() { return g_leftOut; }
+bool ReadBackDiffers() { return g_readBackDiffers; }
+bool TakenAsFuse() { return g_takenAsFuse; }
+bool ReadOnlyAtClose() { return g_readOnlyAtClose; }
+bool NoFileLocks() { return g_noFileLocks; }
 void PauseBeforeRemovalForTests()
 {
     if (g_removalPause.count() > 0)
@@ -79,21 +155,13 @@ void PauseBeforeRemovalForTests()
 #else
 void PauseForTests() {}
 constexpr bool LocksUnseen() { return false; }
+constexpr bool LeftOut() { return false; }
+constexpr bool ReadBackDiffers() { return false; }
+constexpr bool TakenAsFuse() { return false; }
+constexpr bool ReadOnlyAtClose() { return false; }
+constexpr bool NoFileLocks() { return false; }
 void PauseBeforeRemovalForTests() {}
 #endif
-
-// What the file at `path` is now (a link not followed), its times as this process takes them.
-FileSeen SeeAt(const std::string& path)
-{
-    FileSeen seen = SeeFileAt(path);
-#ifdef LUMICADE_TEST_SEAMS
-    if (g_coarseTimes) {
-        seen.modified -= seen.modified % 1000000000;
-        seen.changed -= seen.changed % 1000000000;
-    }
-#endif
-    return seen;
-}
 
 // Where the open file `fd` is now, as the system names it (/proc/self/fd): "" where it has no
 // name any more, or the name does not lead to it.
@@ -292,7 +360,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
 {
     Seen seen;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) {
+    if (!SeeNow(path, -1, &st)) {
         seen.error = errno;
         return seen;
     }
@@ -321,7 +389,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
         return seen;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    if (!SeeNow(path, fd, &opened) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
         ::close(fd);
         seen.kind = Seen::CHANGED; // replaced between the two looks
         return seen;
@@ -331,8 +399,11 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const bool lockTried =
         LocksUnseen() || ::flock(fd, (keep ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
     const bool lockKnown = lockTried || errno == EWOULDBLOCK;
+    // The file as long as the look saw it: a FUSE view that answers from what it kept gives
+    // no more of it either.
+    const size_t readable = std::min(kMaxLockBytes, size_t(std::max<off_t>(opened.st_size, 0)));
     QByteArray bytes(int(kMaxLockBytes), '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
+    const ssize_t n = ::pread(fd, bytes.data(), readable, 0);
     bytes.resize(n > 0 ? int(n) : 0);
     seen.name = ReadLockHolder(bytes);
     seen.namedRuns = NamedRuns(seen.name);
@@ -462,24 +533,116 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
     return removed;
 }
 
+// The note, in the user's private temporary folder, of the lock files that copies closed
+// cleanly but could not remove, empty or date back (a file system made read-only while the
+// project was open): one a line, as "device inode seconds nanoseconds" (its change time).
+std::string ClosedLocksNote()
+{
+    const std::string folder = PrivateTempFolder();
+    return folder.empty() ? folder : folder + "closed-locks";
+}
+
+// How many lock files the note keeps (the latest).
+constexpr size_t kClosedLocksKept = 16;
+
+std::string ClosedLockLine(dev_t device, ino_t inode, const struct timespec& changed)
+{
+    return std::to_string(device) + ' ' + std::to_string(inode) + ' ' +
+           std::to_string(changed.tv_sec) + ' ' + std::to_string(changed.tv_nsec);
+}
+
+std::vector<std::string> ClosedLocks()
+{
+    std::vector<std::string> lines;
+    std::string text;
+    if (ReadWholeFile(ClosedLocksNote(), text)) {
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            if (end > at)
+                lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+    }
+    return lines;
+}
+
+void WriteClosedLocks(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + '\n';
+    if (!ClosedLocksNote().empty())
+        WriteFileAtomic(ClosedLocksNote(), text);
+}
+
+// Notes the lock file `fd` as closed by its holder: it stays as it was, naming its holder.
+void NoteClosed(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    std::vector<std::string> lines = ClosedLocks();
+    lines.push_back(ClosedLockLine(st.st_dev, st.st_ino, st.st_ctim));
+    if (lines.size() > kClosedLocksKept)
+        lines.erase(lines.begin(), lines.end() - kClosedLocksKept);
+    WriteClosedLocks(lines);
+}
+
+// Whether the lock file a look saw is one that its holder closed (NoteClosed), unchanged since;
+// its line is let go of, the file being removed.
+bool ClosedByItsHolder(const Seen& seen)
+{
+    std::vector<std::string> lines = ClosedLocks();
+    const auto noted = std::find(lines.begin(), lines.end(),
+                                 ClosedLockLine(seen.device, seen.inode, seen.changed));
+    if (noted == lines.end())
+        return false;
+    lines.erase(noted);
+    WriteClosedLocks(lines);
+    return true;
+}
+
 // Removes the lock file this copy made, at `path` or where its folder was renamed or moved to
 // meanwhile, and closes it. Where it cannot be removed (a folder that takes no change), it is
 // emptied and dated back, so that the next copy finds a lock no copy holds or names, and is
-// not told that a copy ended without closing the project.
+// not told that a copy ended without closing the project. Where it cannot be changed at all (a
+// file system made read-only meanwhile), it is noted as closed (NoteClosed) for the next copy.
 void Unmake(int fd, const std::string& path)
 {
     const std::string at = StillAt(fd, path) ? path : PathOfOpen(fd);
-    if (!at.empty() && ::unlink(at.c_str()) != 0 && StillAt(fd, at)) {
+    const bool readOnly = ReadOnlyAtClose();
+    if (!at.empty() && (readOnly || ::unlink(at.c_str()) != 0) && StillAt(fd, at)) {
         const struct timespec longAgo[2] = {{0, 0}, {0, 0}};
-        if (::ftruncate(fd, 0) == 0)
-            ::futimens(fd, longAgo);
+        if (readOnly || ::ftruncate(fd, 0) != 0 || ::futimens(fd, longAgo) != 0)
+            NoteClosed(fd);
     }
     ::close(fd);
 }
 
+// Locks the lock file `fd` for this holder (flock), without waiting.
+int LockMade(int fd)
+{
+    if (NoFileLocks()) {
+        errno = ENOLCK;
+        return -1;
+    }
+    return ::flock(fd, LOCK_EX | LOCK_NB);
+}
+
+// Whether the lock file `fd` reads back as `text`.
+bool ReadsBack(int fd, const QByteArray& text)
+{
+    QByteArray written(text.size() + 1, '\0');
+    const ssize_t n = ::pread(fd, written.data(), size_t(written.size()), 0);
+    if (ReadBackDiffers())
+        written.fill('\0'); // as a FUSE file system read right after the write gives it
+    return n == text.size() && written.left(text.size()) == text;
+}
+
 // Makes the lock file and holds it: the descriptor, -1 with errno EEXIST when something is
 // there, EAGAIN when it was removed before it was held, EBUSY when another process kept it
-// locked beyond the making time, or the reason it cannot be made.
+// locked beyond the making time, EIO where the file system keeps no file locks and does not
+// give back the text written, or the reason it cannot be made.
 int Make(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
@@ -489,10 +652,10 @@ int Make(const std::string& path)
     // (a file system may keep a lock no look lets go of). Where the file system keeps no file
     // locks, the lock is the file alone.
     const Clock::time_point until = Clock::now() + ProjectLock::kMakingTime;
-    int locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    int locked = LockMade(fd);
     while (locked != 0 && (errno == EWOULDBLOCK || errno == EINTR) && Clock::now() < until) {
         std::this_thread::sleep_for(kPause);
-        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+        locked = LockMade(fd);
     }
     const int lockError = locked == 0 ? 0 : errno;
     if (lockError == EWOULDBLOCK || lockError == EINTR) {
@@ -521,12 +684,22 @@ int Make(const std::string& path)
     }
     ::fdatasync(fd);
     // Still this copy's after writing: a copy that cannot see its file lock (through another
-    // view of the folder) may have taken it for a stale one meanwhile.
-    QByteArray written(text.size() + 1, '\0');
-    if (!StillAt(fd, path) || ::pread(fd, written.data(), size_t(written.size()), 0) != text.size() ||
-        written.left(text.size()) != text) {
+    // view of the folder) may have taken it for a stale one meanwhile, removed it and made its
+    // own.
+    if (!StillAt(fd, path)) {
         Unmake(fd, path);
         errno = EAGAIN;
+        return -1;
+    }
+    // The file there is the one made here (O_EXCL), and no copy writes into a lock file it did
+    // not make: a text that reads back otherwise is the file system's doing (a FUSE file system
+    // that reads zeros right after a write), never another copy's. Where the file lock holds,
+    // it keeps the other copies out whatever the file reads. Where the file system keeps no file
+    // locks, the text is all that other copies go by: the lock cannot be had there, and the
+    // reason is told.
+    if (locked != 0 && !ReadsBack(fd, text)) {
+        Unmake(fd, path);
+        errno = EIO;
         return -1;
     }
     return fd;
@@ -665,8 +838,16 @@ LockListing ListLocksOn(const struct stat& st, size_t firstRead)
 // whose pieces end half a page further on. (Two locks that stand more than a page apart in a
 // list of many pages are not seen: the program then holds the project as the lone holder, as
 // it does where the file system lists no locks at all.)
-bool LockedTwice(const struct stat& st)
+//
+// Only a FUSE file system keeps a lock per name: on any other the OFD lock of one file is one,
+// whatever its name, and the list (which the system walks again for each page it hands out, at
+// a cost that grows with the locks of every program) is not read.
+bool LockedTwice(int fd, const struct stat& st)
 {
+    constexpr decltype(statfs::f_type) kFuseMagic = 0x65735546;
+    struct statfs fileSystem {};
+    if (!TakenAsFuse() && (::fstatfs(fd, &fileSystem) != 0 || fileSystem.f_type != kFuseMagic))
+        return false;
     for (const size_t firstRead : kReadings) {
         const LockListing listing = ListLocksOn(st, firstRead);
         if (listing.onFile < 2)
@@ -723,7 +904,7 @@ FileHold HoldFile(const std::string& file)
     lock.l_start = kFileLockByte;
     lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
-        if (writable && LockedTwice(st)) {
+        if (writable && LockedTwice(fd, st)) {
             // Another copy holds this file through a name of its own node.
             ::close(fd);
             hold.heldElsewhere = true;
@@ -774,9 +955,37 @@ int ProjectLock::WholeReadsForTests()
     return g_wholeReads;
 }
 
-void ProjectLock::SetCoarseTimesForTests(bool coarse)
+void ProjectLock::SetAttributesKeptForTests(bool kept)
 {
-    g_coarseTimes = coarse;
+    std::lock_guard<std::mutex> lock(g_keptLock);
+    g_attributesKept = kept;
+    g_keptAttributes.clear();
+}
+
+void ProjectLock::SetReadOnlyAtCloseForTests(bool readOnly)
+{
+    g_readOnlyAtClose = readOnly;
+}
+
+void ProjectLock::SetTakenAsFuseForTests(bool fuse)
+{
+    g_takenAsFuse = fuse;
+}
+
+void ProjectLock::SetReadBackDiffersForTests(bool differs)
+{
+    g_readBackDiffers = differs;
+}
+
+void ProjectLock::SetNoFileLocksForTests(bool none)
+{
+    g_noFileLocks = none;
+}
+
+void ProjectLock::SetLeftOutForTests(bool leftOut)
+{
+    g_leftOut = leftOut;
+    SetDigestsLeftOutForTests(leftOut);
 }
 #endif
 
@@ -800,6 +1009,8 @@ bool ProjectLock::IsFor(const std::string& projectFile) const
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
+    if (LeftOut())
+        return LOCK_TAKEN;
     const std::string file = LockedFile(projectFile);
     const std::string path = LockFileOf(file);
     bool tookOver = false;
@@ -862,7 +1073,9 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
             continue;
         if (RemoveUnheld(path, seen)) {
             // A lock that named its holder was left by a copy that ended without letting go.
-            tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named);
+            // One whose holder closed it but could not remove it (NoteClosed) was not.
+            tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named &&
+                                    !ClosedByItsHolder(seen));
         } else if (errno == EPERM) {
             // A stale lock this user may not remove: another user's in a folder with the
             // sticky bit (or one made immutable). The folder itself takes files.
@@ -940,7 +1153,7 @@ bool ProjectLock::HoldsOurBytes(const FileSeen& there) const
 ProjectLock::Change ProjectLock::Check()
 {
     m_movedTo.clear();
-    if (m_fd < 0)
+    if (m_fd < 0 || LeftOut())
         return UNCHANGED;
     // The path the project was opened by leads to the held file's place still: in the folder
     // held (not another folder, or a link to one, put in its place), and no link stands there
@@ -954,7 +1167,7 @@ ProjectLock::Change ProjectLock::Check()
         return UNCHANGED; // nothing there that a save would replace
     if (S_ISLNK(st.st_mode))
         return PATH_MOVED;
-    const FileSeen there = SeeAt(m_file);
+    const FileSeen there = SeeFileAt(m_file);
     if (!m_fileKnown)
         return FILE_REPLACED;
     if (there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
@@ -989,7 +1202,7 @@ ProjectLock::Change ProjectLock::Check()
 
 void ProjectLock::Follow(const std::string& written)
 {
-    if (!IsFor(written))
+    if (!IsFor(written) || LeftOut())
         return;
     if (!StillAt(m_fd, m_path)) {
         // Removed meanwhile (the user chose to save over the project all the same): made
@@ -1003,7 +1216,7 @@ void ProjectLock::Follow(const std::string& written)
             }
         }
     }
-    const FileSeen there = SeeAt(m_file);
+    const FileSeen there = SeeFileAt(m_file);
     if (there.size < 0)
         return;
     if (!m_fileKnown || there.device != m_fileSeen.device || there.inode != m_fileSeen.inode) {
@@ -1017,7 +1230,7 @@ void ProjectLock::Follow(const std::string& written)
 
 void ProjectLock::Record()
 {
-    FileSeen seen = SeeAt(m_file);
+    FileSeen seen = SeeFileAt(m_file);
     m_recordedAt = std::chrono::system_clock::now();
     if (seen.size < 0) {
         m_fileKnown = false; // a new project's file is not there yet
@@ -1033,7 +1246,7 @@ void ProjectLock::Record()
             FileSeen read;
             m_fileDigest = DigestOf(m_file, &read);
             if (!m_fileDigest.empty())
-                seen = SeeAt(m_file);
+                seen = SeeFileAt(m_file);
         }
     }
     m_fileKnown = true;

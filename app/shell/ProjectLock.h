@@ -49,7 +49,8 @@ public:
         LOCK_HELD_ELSEWHERE, // another copy of the program (another process) has it open
         LOCK_BEING_TAKEN,    // another copy is opening the project right now (writing its lock)
         LOCK_BLOCKED,        // something that is no lock stands at the lock path
-        LOCK_UNUSABLE,       // no lock can be made beside the file (Holder::error says why)
+        LOCK_UNUSABLE,       // no lock can be made beside the file (Holder::error says why;
+                             // EIO: the file system gives back other bytes than were written)
         LOCK_UNREADABLE,     // the lock file cannot be read (Holder::error): who holds it is
                              // unknown
         LOCK_STALE_KEPT,     // a lock nobody holds cannot be removed (Holder::error): another
@@ -147,9 +148,26 @@ public:
     // Test seam: how many times a lock of this process has read a project file whole (for
     // its digest) so far.
     static int WholeReadsForTests();
-    // Test seam: this process's file times are taken as whole seconds (a file system that
-    // keeps them so).
-    static void SetCoarseTimesForTests(bool coarse);
+    // Test seam: this process looks at the lock file as through a FUSE view that keeps what
+    // it was told: a look that does not ask the file system itself is answered from the first
+    // look at that path (identity, size, times), and the file reads no longer than that size.
+    static void SetAttributesKeptForTests(bool kept);
+    // Test seam: the lock file this process made can no longer be removed or changed when it
+    // lets go (its file system made read-only meanwhile).
+    static void SetReadOnlyAtCloseForTests(bool readOnly);
+    // Test seam: the project file's file system is taken as a FUSE one (which keeps a file
+    // lock per name): the system's lock list is read for a second lock on the file.
+    static void SetTakenAsFuseForTests(bool fuse);
+    // Test seam: the lock file's text, read back right after it was written, gives zeros (as
+    // a FUSE file system of FAT sticks gives them).
+    static void SetReadBackDiffersForTests(bool differs);
+    // Test seam: the lock file this process makes takes no file lock (flock answers ENOLCK), as
+    // on a file system that keeps none.
+    static void SetNoFileLocksForTests(bool none);
+    // Test seam: no lock is taken, checked or followed (Take tells LOCK_TAKEN and holds
+    // nothing), and no digest of a file's bytes (SetDigestsLeftOutForTests): a benchmark
+    // measures an opening and a save without the lock's work.
+    static void SetLeftOutForTests(bool leftOut);
 #endif
 
 private:

@@ -1,5 +1,7 @@
 // A full-size project (65,000 messages, 30,000 tags of the Dogwood plug-in) saved and opened
-// through the application's lifecycle, against writing and reading the same files raw; saved
+// through the application's lifecycle, with and without the work of the project's lock, against
+// writing and reading the same files raw; its packed file (also grown to 40 MB) opened and saved
+// with and without the lock's work; saved
 // from the main window as File > Save Project saves it; and the
 // windows that a user waits for on it (the Add/Edit Message sheet on its last message, the Tag
 // Database) against a bare table view of the same row count.
@@ -97,23 +99,45 @@ Setup& TheSetup() {
     return setup;
 }
 
-void BM_SaveProject(benchmark::State& state) {
+// Leaves the lock's work out for its lifetime where a bench runs without it: no lock taken,
+// checked or followed, and no digest of the project file's bytes taken as they pass (the work
+// the lock adds to every opening and save).
+struct LockWork {
+    explicit LockWork(bool withLock) { ProjectLock::SetLeftOutForTests(!withLock); }
+    ~LockWork() { ProjectLock::SetLeftOutForTests(false); }
+    LockWork(const LockWork&) = delete;
+    LockWork& operator=(const LockWork&) = delete;
+};
+
+// Saving the full-size project without a change: every file compared with what it holds, none
+// written.
+void SaveProject(benchmark::State& state, bool withLock) {
     Setup& s = TheSetup();
     if (!s.ok) {
         state.SkipWithError("the project could not be made");
         return;
     }
+    const LockWork lockWork(withLock);
     for (auto _ : state)
         benchmark::DoNotOptimize(theApp.SaveProject());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }
 
-void BM_OpenProject(benchmark::State& state) {
+void BM_SaveProject(benchmark::State& state) {
+    SaveProject(state, true);
+}
+void BM_SaveProjectWithoutLock(benchmark::State& state) {
+    SaveProject(state, false);
+}
+
+// Opening the full-size packed project from the start dialog's choice to the project loaded.
+void OpenProject(benchmark::State& state, bool withLock) {
     Setup& s = TheSetup();
     if (!s.ok) {
         state.SkipWithError("the project could not be made");
         return;
     }
+    const LockWork lockWork(withLock);
     for (auto _ : state) {
         // The project open before is closed outside the measure (BM_CloseProject has it).
         state.PauseTiming();
@@ -128,6 +152,13 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["logs"] = s.logs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+}
+
+void BM_OpenProject(benchmark::State& state) {
+    OpenProject(state, true);
+}
+void BM_OpenProjectWithoutLock(benchmark::State& state) {
+    OpenProject(state, false);
 }
 
 // Closing the full-size project without changes: its messages, tags and working files go.
@@ -324,21 +355,8 @@ void BM_CountProjectTagUses(benchmark::State& state) {
     }
 }
 
-// Whether a bench of the lock runs as a project is opened and saved (1: the project's bytes
-// passed through the program just before), or with bytes that did not (0: the file dated
-// anew, so the lock reads and digests it whole, as every opening and save did before the
-// lock took the digest of the bytes passing through).
-bool BytesPassed(const benchmark::State& state) {
-    return state.range(0) != 0;
-}
-
-void DateAnew(const std::string& file) {
-    ::utimensat(AT_FDCWD, file.c_str(), nullptr, 0);
-}
-
-// The packed project the lock benches hold: the full-size project, its PLC attributes file
-// grown so that the packed file has `megabytes` MB (0: as it is). The lock's work grows with
-// the file's size alone.
+// The packed project the benches of its opening and saving use: the full-size project, its
+// PLC attributes file grown so that the packed file has `megabytes` MB (0: as it is).
 bool MakeLockBenchProject(const Setup& s, int megabytes, const std::string& lcm,
                           const std::string& work) {
     if (!s.ok || !WriteFileAtomic(lcm, s.files.back()) ||
@@ -356,9 +374,10 @@ bool MakeLockBenchProject(const Setup& s, int megabytes, const std::string& lcm,
            Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work);
 }
 
-// The lock's part of opening the full-size packed project: the lock taken right after the
-// project's file was unpacked (as the start dialog does before the project is locked).
-void BM_LockAtOpen(benchmark::State& state) {
+// The whole opening of the packed project, as far as its file goes: the file checked and
+// unpacked to the working files, and the project locked (the lock's digest taken from the
+// bytes as they pass); letting go of the lock is the closing's, outside the measure.
+void BM_OpenPackedProject(benchmark::State& state) {
     Setup& s = TheSetup();
     const std::string lcm = s.root + "lock-bench.lcm";
     const std::string work = s.root + "tmp/lock-bench.lcm";
@@ -366,15 +385,15 @@ void BM_LockAtOpen(benchmark::State& state) {
         state.SkipWithError("the project could not be made");
         return;
     }
+    const LockWork lockWork(state.range(0) != 0);
     for (auto _ : state) {
-        state.PauseTiming();
-        Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work);
-        if (!BytesPassed(state))
-            DateAnew(lcm);
-        state.ResumeTiming();
         ProjectLock lock;
         ProjectLock::Holder holder;
-        benchmark::DoNotOptimize(lock.Take(lcm, &holder));
+        if (!Ledger::CreateProjectFilesFromSingleFileFormat(lcm, work) ||
+            lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN) {
+            state.SkipWithError("the project could not be opened");
+            return;
+        }
         state.PauseTiming();
         lock.Release();
         state.ResumeTiming();
@@ -382,9 +401,10 @@ void BM_LockAtOpen(benchmark::State& state) {
     state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
 }
 
-// The lock's part of each save of the full-size packed project: the check before the file is
-// written, and the lock following the file the save put in place.
-void BM_LockPerSave(benchmark::State& state) {
+// The whole save of the packed project with a change, as far as its file goes: the lock's
+// check before the file is written, the working files packed into it, and the lock following
+// the file the save put in place.
+void BM_SavePackedProject(benchmark::State& state) {
     Setup& s = TheSetup();
     const std::string lcm = s.root + "lock-bench.lcm";
     const std::string work = s.root + "tmp/lock-bench.lcm";
@@ -392,6 +412,7 @@ void BM_LockPerSave(benchmark::State& state) {
         state.SkipWithError("the project could not be made");
         return;
     }
+    const LockWork lockWork(state.range(0) != 0);
     ProjectLock lock;
     ProjectLock::Holder holder;
     if (lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN) {
@@ -405,12 +426,10 @@ void BM_LockPerSave(benchmark::State& state) {
         WriteFileAtomic(fs::path(work).replace_extension(".mpo").string(),
                         "QXTOPT" + std::to_string(++round));
         state.ResumeTiming();
-        benchmark::DoNotOptimize(lock.Check());
-        state.PauseTiming();
-        Ledger::CreateSingleFormatFile(work, lcm);
-        if (!BytesPassed(state))
-            DateAnew(lcm);
-        state.ResumeTiming();
+        if (lock.Check() != ProjectLock::UNCHANGED || !Ledger::CreateSingleFormatFile(work, lcm)) {
+            state.SkipWithError("the project could not be saved");
+            return;
+        }
         lock.Follow(lcm);
     }
     state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
@@ -453,14 +472,16 @@ void BM_RawRemoveSameBytes(benchmark::State& state) {
 
 BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectWithoutLock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProjectFromMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjectWithoutLock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
-// Arguments: whether the bytes passed through (BytesPassed), the packed file's size in MB (0:
-// the full-size project as it is).
-BENCHMARK(BM_LockAtOpen)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LockPerSave)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
+// Arguments: with the lock's work (1) or without it (0), the packed file's size in MB (0: the
+// full-size project as it is).
+BENCHMARK(BM_OpenPackedProject)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SavePackedProject)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);

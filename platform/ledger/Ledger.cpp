@@ -271,8 +271,9 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
     pack[13] = static_cast<char>(count >> 8);
 
     // A project saved again without a change packs to the very bytes on disk: the file is left
-    // as it is rather than written and flushed again.
-    if (!WriteFileAtomicUnlessSame(singleFilePath, pack)) {
+    // as it is rather than written and flushed again. The digest of the bytes is noted for the
+    // file, so that the project's lock need not read them again.
+    if (!WriteFileAtomicUnlessSame(singleFilePath, pack, DigestOfBytes(pack))) {
         ReportError("Unable to write the project file", singleFilePath, errno);
         return false;
     }

@@ -6,7 +6,10 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 
+#include <xxhash.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -124,8 +127,36 @@ mode_t CurrentUmask()
 
 } // namespace
 
+#ifdef LUMICADE_TEST_SEAMS
+namespace {
+std::atomic<bool> g_digestsLeftOut{false};
+std::atomic<bool> g_coarseFileTimes{false};
+bool DigestsLeftOut() { return g_digestsLeftOut.load(std::memory_order_relaxed); }
+bool CoarseFileTimes() { return g_coarseFileTimes.load(std::memory_order_relaxed); }
+} // namespace
+
+void SetDigestsLeftOutForTests(bool leftOut)
+{
+    g_digestsLeftOut = leftOut;
+}
+
+void SetCoarseFileTimesForTests(bool coarse)
+{
+    g_coarseFileTimes = coarse;
+}
+#else
+namespace {
+constexpr bool DigestsLeftOut() { return false; }
+constexpr bool CoarseFileTimes() { return false; }
+} // namespace
+#endif
+
 struct ByteDigest::Hash {
-    QCryptographicHash hash{QCryptographicHash::Sha256};
+    Hash() : state(XXH3_createState()) { XXH3_128bits_reset(state); }
+    ~Hash() { XXH3_freeState(state); }
+    Hash(const Hash&) = delete;
+    Hash& operator=(const Hash&) = delete;
+    XXH3_state_t* state;
 };
 
 ByteDigest::ByteDigest() : m_hash(std::make_unique<Hash>()) {}
@@ -133,19 +164,30 @@ ByteDigest::~ByteDigest() = default;
 
 void ByteDigest::Add(std::string_view bytes)
 {
-    m_hash->hash.addData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!DigestsLeftOut())
+        XXH3_128bits_update(m_hash->state, bytes.data(), bytes.size());
 }
+
+namespace {
+
+// A digest as its 16 bytes, the high half first (XXH128's canonical form).
+std::string DigestText(XXH128_hash_t hash)
+{
+    XXH128_canonical_t canonical;
+    XXH128_canonicalFromHash(&canonical, hash);
+    return std::string(reinterpret_cast<const char*>(canonical.digest), sizeof canonical.digest);
+}
+
+} // namespace
 
 std::string ByteDigest::Result() const
 {
-    return m_hash->hash.result().toStdString();
+    return DigestsLeftOut() ? std::string() : DigestText(XXH3_128bits_digest(m_hash->state));
 }
 
 std::string DigestOfBytes(std::string_view bytes)
 {
-    ByteDigest digest;
-    digest.Add(bytes);
-    return digest.Result();
+    return DigestsLeftOut() ? std::string() : DigestText(XXH3_128bits(bytes.data(), bytes.size()));
 }
 
 namespace {
@@ -160,6 +202,10 @@ FileSeen SeenOf(const struct stat& st)
     seen.size = st.st_size;
     seen.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     seen.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    if (CoarseFileTimes()) {
+        seen.modified -= seen.modified % 1000000000;
+        seen.changed -= seen.changed % 1000000000;
+    }
     return seen;
 }
 
@@ -173,7 +219,7 @@ constexpr size_t kNotedFiles = 8;
 void NoteWritten(const std::string& path, const std::string& digest)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0)
+    if (!digest.empty() && ::lstat(path.c_str(), &st) == 0)
         NoteFileDigest(SeenOf(st), digest);
 }
 
@@ -411,16 +457,22 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes)
 {
+    return WriteFileAtomicUnlessSame(asked, bytes, std::string());
+}
+
+bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes,
+                               const std::string& digest)
+{
     const std::string path = asked.empty() ? asked : SaveTarget(asked);
     struct stat old {};
-    // Only a file that WriteFileAtomic would replace, of the very size, is compared; one whose
-    // bytes passed through the program unchanged since is compared by its digest, unread.
-    const std::string digest = DigestOfBytes(bytes);
+    // Only a file that WriteFileAtomic would replace, of the very size, is compared: by the
+    // digest noted for it unchanged since (unread), or else read.
     if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         static_cast<uint64_t>(old.st_size) == bytes.size() &&
         (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0) {
         const FileSeen seen = SeenOf(old);
-        const std::string noted = seen.CoarseTimes() ? std::string() : NotedFileDigest(seen);
+        const std::string noted =
+            digest.empty() || seen.CoarseTimes() ? std::string() : NotedFileDigest(seen);
         if (!noted.empty() && noted != digest)
             return WriteFileAtomic(asked, bytes) && (NoteWritten(path, digest), true);
         if (!noted.empty())

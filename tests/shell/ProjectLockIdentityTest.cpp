@@ -170,10 +170,12 @@ TEST_F(ProjectLockIdentityTest, CopiesStartedTogetherUnderDifferentNamesLeaveOne
 // The system lists its file locks a page at a time, and a lock taken or let go between two
 // pages of a reading shifts the rest of the list: one lock may be listed twice. A lone copy of
 // the program takes and lets go of its project while other programs take and let go of many
-// file locks: it holds the project every time, never told that another copy holds it.
+// file locks: it holds the project every time, never told that another copy holds it. (The
+// list is read on a FUSE file system alone: the project's is taken as one.)
 TEST_F(ProjectLockIdentityTest, ALoneCopyHoldsItsProjectWhileOtherLocksComeAndGo) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
     LockChurn churn(m_root);
+    ProjectLock::SetTakenAsFuseForTests(true);
     int refused = 0;
     for (int round = 0; round < 600; ++round) {
         churn.Hold(round % 100);
@@ -183,6 +185,7 @@ TEST_F(ProjectLockIdentityTest, ALoneCopyHoldsItsProjectWhileOtherLocksComeAndGo
             ++refused;
         lock.Release();
     }
+    ProjectLock::SetTakenAsFuseForTests(false);
     EXPECT_EQ(refused, 0) << "of 600 rounds";
 }
 

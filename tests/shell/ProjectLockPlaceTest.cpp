@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -291,14 +292,18 @@ TEST_F(ProjectLockPlaceTest, TheLockReadsTheProjectAgainOnlyWhereItChanged) {
 
 // Where the file system keeps file times to whole seconds, a rewrite of the project's file
 // with other bytes of its size within the second the holder noted it leaves its times as they
-// were: the check compares the bytes then, and tells the rewrite. The file as it was is
-// unchanged.
+// were: the check compares the bytes then (never trusting a digest noted for those times), and
+// tells the rewrite. The file as it was is unchanged.
 TEST_F(ProjectLockPlaceTest, WholeSecondTimesHaveTheBytesCompared) {
     const std::string lcm = m_root + "P.lcm";
     for (const bool rewritten : {false, true}) {
         SCOPED_TRACE(rewritten ? "rewritten" : "as it was");
+        // At the start of a second, so that the rewrite falls within the one the holder noted.
+        std::this_thread::sleep_until(
+            std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()) +
+            std::chrono::milliseconds(5));
         WriteText(lcm, "project bytes");
-        ProjectLock::SetCoarseTimesForTests(true);
+        SetCoarseFileTimesForTests(true);
         ProjectLock lock;
         ProjectLock::Holder holder;
         ASSERT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
@@ -309,7 +314,7 @@ TEST_F(ProjectLockPlaceTest, WholeSecondTimesHaveTheBytesCompared) {
             ::close(fd);
         }
         EXPECT_EQ(lock.Check(), rewritten ? ProjectLock::FILE_REPLACED : ProjectLock::UNCHANGED);
-        ProjectLock::SetCoarseTimesForTests(false);
+        SetCoarseFileTimesForTests(false);
     }
 }
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <thread>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +89,55 @@ TEST(AtomicWrite, UnlessSameLeavesOnlyAFileOfTheVeryBytes)
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 7)
         << "no temporary left";
+}
+
+// The variant that keeps the file's digest: a file noted and unchanged since is taken as it is,
+// unread; a file rewritten in place with other bytes of its size is written again, also where
+// the file system keeps whole seconds and the rewrite left its times as they were (the note is
+// not trusted there).
+TEST(AtomicWrite, UnlessSameTrustsANotedDigestOnlyWhileTheFileIsUnchanged)
+{
+    const std::string folder = PrivateTempFolder() + "unless-same-digest/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string saved = "project bytes";
+    const std::string digest = DigestOfBytes(saved);
+    const struct {
+        const char* name;
+        bool coarse;    // whole-second file times
+        bool rewritten; // rewritten in place with other bytes of its size
+    } cases[] = {
+        {"unchanged", false, false},
+        {"rewritten", false, true},
+        {"unchanged, whole seconds", true, false},
+        {"rewritten within its second, whole seconds", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        SetCoarseFileTimesForTests(c.coarse);
+        // At the start of a second, so that the rewrite falls within the one the note has.
+        std::this_thread::sleep_until(
+            std::chrono::ceil<std::chrono::seconds>(std::chrono::system_clock::now()) +
+            std::chrono::milliseconds(5));
+        ASSERT_TRUE(WriteFileAtomicUnlessSame(path, saved, digest));
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        if (c.rewritten) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, "PROJECT BYTES", 13), 13);
+            ::close(fd);
+        }
+        EXPECT_TRUE(WriteFileAtomicUnlessSame(path, saved, digest));
+        SetCoarseFileTimesForTests(false);
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(path, back));
+        EXPECT_EQ(back, saved);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino == before.st_ino, !c.rewritten) << "left as it was";
+    }
 }
 
 // Files of a few megabytes, whose buffers are hinted for huge pages, read back byte for byte
