@@ -319,6 +319,49 @@ TEST(NumberFormatTableTest, AnInfiniteNumberRefusesItsOwnRow) {
     EXPECT_NE(reason.find("\"0\""), std::string::npos) << reason;
 }
 
+// Three cells an .xlsx workbook holds that the programs show apart, each refused by its cell:
+// a fraction as near to two fractions of its places (15/112 between 1/8 and 1/7), a small
+// number of seven digits in General, and the day 60 of the 1900 system, which one program
+// shows as 29 February 1900 and the other as the day before: a refused date is named by its
+// date, not by its serial.
+TEST(NumberFormatTableTest, CellsTheProgramsShowApartAreRefusedByName) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/apart.xlsx";
+    {
+        lxw_workbook* book = workbook_new(path.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* fraction = workbook_add_format(book);
+        format_set_num_format(fraction, "?/?");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd");
+        worksheet_write_number(sheet, 0, 0, 15.0 / 112, fraction);
+        worksheet_write_number(sheet, 1, 0, 0.00001234567, nullptr);
+        worksheet_write_number(sheet, 2, 0, 60, date);
+        worksheet_write_number(sheet, 3, 0, 61, date);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    WorkbookFiles app;
+    app.CreateDispatch();
+    Workbook book = app.WorkbooksOpen(path);
+    ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+    std::vector<std::pair<bool, std::string>> cells;
+    book.GetWorksheet(1).ReadRows(1, 4, 1, [&](long r, const std::vector<SheetValue>& row) {
+        std::string text, reason;
+        const bool taken = TakeSheetCell(row[0], r, 1, &text, &reason, true);
+        cells.emplace_back(taken, taken ? text : reason);
+    });
+    ASSERT_EQ(cells.size(), 4u);
+    for (long r = 1; r <= 3; ++r) {
+        const auto& [taken, said] = cells[size_t(r - 1)];
+        EXPECT_FALSE(taken) << "A" << r << " landed [" << said << "]";
+        EXPECT_NE(said.find("the cell A" + std::to_string(r) + " holds "), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("show as different texts"), std::string::npos) << said;
+    }
+    EXPECT_NE(cells[2].second.find("holds 1900-02-29 in"), std::string::npos) << cells[2].second;
+    EXPECT_EQ(cells[3], std::make_pair(true, std::string("1900-03-01")));
+}
+
 // A code longer than a user can write is refused as such, and a log line quotes only its start;
 // a code is read once per workbook, whatever the cells that use it.
 TEST(NumberFormatTableTest, ALongCodeIsRefusedAsSuchAndQuotedByItsStart) {
@@ -690,6 +733,10 @@ const Case kCases[] = {
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
     {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
+    // 0.1339285714285714 stands a hair nearer 1/8 than 1/7 (15/112 is as near to both): one
+    // program shows "1/8", the other "1/7".
+    {"FractionOfTwoEquallyNear", "?/?", 0.1339285714285714, false, nullptr},
+    {"FractionOfTwoEquallyNearWhole", "# ?/?", 3.1339285714285714, false, nullptr},
     // The "Special" codes: literals among the digits of the whole part.
     {"ZipPlusFour", "00000-0000", 980526399, false, "98052-6399"},
     {"SocialSecurity", "000-00-0000", 123456789, false, "123-45-6789"},
@@ -728,6 +775,11 @@ const Case kCases[] = {
     {"ExactBeyond15", "0", 1e17, false, "100000000000000000"},
     {"GeneralSmallOfManyDigits", "General", 1.23456789e-09, false, nullptr},
     {"GeneralSmallOfFewDigits", "General", 1e-07, false, "0.0000001"},
+    // Below 1e-4, the digits of General: one program shows all of them, the other rounds to
+    // six with an exponent ("1.23457E-05") once they pass eleven characters.
+    {"GeneralSmallOfSevenDigits", "General", 0.00001234567, false, nullptr},
+    {"GeneralSmallOfSevenDigitsNegative", "General", -0.00001234567, false, nullptr},
+    {"GeneralSmallWithinElevenCharacters", "General", 0.00001234, false, "0.00001234"},
     {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, "1.80E+308"},
     {"IsoDateSerial", "m/d/yyyy", 45366.3541666667, false, "3/15/2024"},
     // Zero under many percent signs is zero however the sheets scale it; another number not.
