@@ -59,6 +59,7 @@ struct Section {
     int secondDigits = 0; // digits of a fraction of seconds
     bool otherLanguage = false; // a locale prefix of a language other than English
     unsigned lcid = 0;          // that prefix's locale
+    bool locale = false;        // a locale prefix with a locale ("[$-407]", "[$€-1809]")
     Op op = Op::None;
     double limit = 0;
     // Where the placeholders of a number are (pieces.size(): none).
@@ -143,6 +144,7 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
                                                                            : dash - 1));
     if (dash == std::string_view::npos)
         return; // "[$USD]": the symbol alone, shown as it stands
+    section->locale = true;
     const std::string_view id = inside.substr(dash + 1);
     unsigned long long lcid = 0;
     if (id.empty() || id.size() > 8)
@@ -308,8 +310,13 @@ void ReadSection(std::string_view code, Section* section) {
             const char head =
                 inside.empty() ? '\0' : char(std::tolower(static_cast<unsigned char>(inside[0])));
             if (head == '$') {
+                // Two locales in one section: one program reads none of the code (and shows
+                // General), the other the last of them.
+                const bool second = section->locale;
                 std::string symbol;
                 ReadLocale(inside, section, &symbol);
+                if (second && section->locale)
+                    return differ();
                 literal(symbol);
             } else if ((head == 'h' || head == 'm' || head == 's') &&
                        inside.find_first_not_of(inside[0]) == std::string_view::npos &&
@@ -665,6 +672,13 @@ Decimal ToDecimal(double value) {
     return d;
 }
 
+// A double as its 15 significant digits give it.
+double Digits15(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    return std::strtod(buffer, nullptr);
+}
+
 // Rounds half away from zero to `places` decimals (places may be negative).
 Decimal Round(Decimal d, long long places) {
     const long long keep = d.point + places;
@@ -907,6 +921,27 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     return FormatShown::Shown;
 }
 
+// The last step of the continued fraction of `value` (not negative) whose denominator is below
+// `bound`, as a numerator and a denominator: steps until one is within 1e-13 of the value.
+std::pair<long long, long long> LastContinuedFraction(double value, long long bound) {
+    if (std::floor(value) == value)
+        return {(long long)value, 1};
+    double z = value;
+    long long lastDenominator = 0;
+    long long numerator = (long long)std::floor(value), denominator = 1;
+    do {
+        z = 1 / (z - std::floor(z));
+        const double next = double(denominator) * std::floor(z) + double(lastDenominator);
+        if (next >= double(bound))
+            return {numerator, denominator};
+        lastDenominator = denominator;
+        denominator = (long long)next;
+        numerator = (long long)std::floor(value * double(denominator) + 0.5);
+    } while (std::fabs(value - double(numerator) / double(denominator)) >= 1e-13 &&
+             z != std::floor(z));
+    return {numerator, denominator};
+}
+
 // A fraction's section: `value` is not negative. The whole part, then the numerator over the
 // denominator: a fixed one, or the nearest fraction whose denominator fits its places. Both
 // programs show " 1/2" for 0.5 in "# ?/?" and "3 3/4" for 3.75; they differ on the blanks left
@@ -949,6 +984,11 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         }
         if (second - best < 1e-12)
             return FormatShown::Differs; // two fractions as near: the programs may pick apart
+        // One program shows the nearest fraction, the other the last of the continued
+        // fraction's steps whose denominator fits (0.075 in "# ?/?": " 1/9" and "0").
+        const auto [stepNumerator, stepDenominator] = LastContinuedFraction(part, largest + 1);
+        if (stepNumerator * bestDenominator != bestNumerator * stepDenominator)
+            return FormatShown::Differs;
         numerator = bestNumerator;
         denominator = bestDenominator;
     }
@@ -1041,20 +1081,26 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
     // Without its seconds shown, a time shows its minute on both sheets (02:57:46.659 in "h:mm"
     // is "2:57"), but within half a second of the next minute one sheet rounds to the second
     // first and shows the next minute, the other leaves the seconds out.
-    bool secondsShown = false;
-    for (const Piece& piece : p)
+    bool secondsShown = false, elapsed = false;
+    for (const Piece& piece : p) {
         secondsShown = secondsShown || (piece.kind == PieceKind::Date &&
                                         (piece.text[0] == 's' || piece.text.rfind("[s", 0) == 0));
+        elapsed = elapsed || (piece.kind == PieceKind::Date && piece.text[0] == '[');
+    }
     if (!secondsShown) {
         const double inMinute = std::fmod(serial * 86400.0, 60.0);
         if (inMinute >= 59.5 - 1e-7)
             return FormatShown::Differs;
-    } else {
-        // Half a unit and more past the finest unit shown (a second, a hundredth of one): one
-        // sheet rounds it up, the other (in some formats) leaves it out.
+    } else if (!elapsed) {
+        // Half a unit and more past the finest unit shown (a second, a tenth of one): one
+        // program rounds it up, the other keeps the second it is in, unless its 15 digits reach
+        // the next unit (it rounds a fraction of a second, but never into the next second:
+        // 149.9999999 seconds in "mm:ss.0" is "02:29.9" there, "02:30.0" in the other). Both
+        // round elapsed time.
         const double shown = serial * double(perDay);
-        const double past = shown - std::floor(shown);
-        if (past >= 0.5 - 1e-6 && past < 1 - 1e-6)
+        const long long rounded = std::llround(shown);
+        const long long kept = (long long)std::floor(Digits15(shown));
+        if (rounded != kept && rounded % unit == 0)
             return FormatShown::Differs;
     }
     if (days >= (date1904 ? 2957004 : 2958466))
@@ -1339,12 +1385,16 @@ const Section* PickSection(const Format& f, double number, bool* minus) {
     // condition for what no condition holds. A negative number keeps its minus unless the
     // condition of its section asks for numbers below zero.
     // Of a negative number in a section for what its condition holds (a code of two
-    // sections): a section for numbers below zero shows it without its minus, one of a
-    // limit below zero with it. The sheets differ on the others.
+    // sections): a section for numbers below zero ("[<0]", "[<=0]") shows it without its
+    // minus. The sheets differ on the others.
     const auto keepsMinus = [&](const Section& section) {
         return number < 0 && !((section.op == Op::Less || section.op == Op::LessEqual) &&
                                section.limit == 0);
     };
+    // A negative number in a section of a limit below zero ("[<=-1]0;0" of -19.99): one program
+    // shows its minus, the other not.
+    if (number < 0 && s[0].op != Op::None && s[0].limit < 0)
+        return nullptr;
     if (number < 0) {
         const Section& first = s[0];
         const bool belowZero =

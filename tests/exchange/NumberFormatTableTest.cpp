@@ -655,15 +655,33 @@ const Case kCases[] = {
     {"PaddingBeforeBracket", "#,##0.00_)", 1234.5678, false, "1,234.57 "},
     {"FillBeforeDash", "0*\xE2\x80\x93", 5, false, nullptr},
     {"ConditionNegative", "[<0]\"neg\";0", -1234.57, false, "neg"},
-    {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, "-minus 5"},
+    // A negative number in a section of a limit below zero: one program keeps its minus, the
+    // other not; of a section for numbers below zero, both leave it out.
+    {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, nullptr},
+    {"ConditionMinusOfALimitBelowZero", "[<=-1]0;0", -19.99, false, nullptr},
+    {"ConditionBelowZeroLeavesTheMinus", "[<0]0.0;0", -19.99, false, "20.0"},
+    // Near a whole second, a clock time one program rounds, the other keeps the second it is in
+    // (unless its 15 digits reach the next): "02:29" and "02:30" of 149.9999999 seconds.
+    {"SecondsAHairBelowABoundary", "mm:ss", 0.00173611111, false, nullptr},
+    {"TenthsAHairBelowABoundary", "mm:ss.0;@", 0.00173611111, false, nullptr},
+    {"TenthsRoundedWithinTheSecond", "mm:ss.0", 0.1234567, false, "57:46.7"},
+    {"SecondsOfAThirdOfADay", "h:mm:ss", 1.0 / 3, false, "8:00:00"},
+    {"ElapsedSecondsRounded", "[h]:mm:ss", 45000.1234567, false, "1080002:57:47"},
+    // The nearest fraction, where the continued fraction's last step that fits is another.
+    {"FractionNotAContinuedFractionStep", "# ?/?", 0.075, false, nullptr},
+    {"FractionAContinuedFractionStep", "# ?/?", 0.3, false, " 2/7"},
+    // Two locales in one code: one program reads none of it.
+    {"TwoLocales", "[$-407][$-807]dd.mm.yy", 45657.999, false, nullptr},
     {"ZeroInPositiveSection", "#,##0_);(#,##0)", 0, false, "0 "},
     {"NegativeSection", "#,##0_);(#,##0)", -1234567, false, "(1,234,567)"},
     {"EveryThousand", "#,##0", 1234567, false, "1,234,567"},
     {"JapaneseLocaleNames", "[$-411]dddd", 45366, false, nullptr},
     {"JapaneseLocaleDigits", "[$-411]yyyy/m/d", 45366, false, "2024/3/15"},
     {"SystemDateFormat", "[$-F800]dddd, mmmm dd, yyyy", 45366, false, nullptr},
-    // Past half a second: one sheet rounds, the other (in some formats) does not.
-    {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, nullptr},
+    // Past half a second: both round elapsed time; a clock time one program rounds, the other
+    // not.
+    {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, "12:00:01"},
+    {"ClockSecondsPastHalf", "h:mm:ss", 0.5000069, false, nullptr},
     {"SecondsBelowHalf", "h:mm:ss", 0.5000040, false, "12:00:00"},
     {"HundredthsRounded", "hh:mm:ss.00", 0.0000016203703703703704, false, "00:00:00.14"},
     {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false, "1/2/2000 0:00:00"},
