@@ -60,6 +60,11 @@ struct Section {
     bool otherLanguage = false; // a locale prefix of a language other than English
     unsigned lcid = 0;          // that prefix's locale
     bool locale = false;        // a locale prefix with a locale ("[$-407]", "[$€-1809]")
+    bool otherDigits = false;   // "[DBNum1]": the digits of the locale's script
+    bool currency = false;      // a locale prefix with a symbol ("[$€-407]")
+    char decimalMark = '.';     // the decimal and thousands marks of the section's locale
+    char groupMark = ',';
+    bool apart = false; // read, but the numbers that fall to it the programs show apart
     Op op = Op::None;
     double limit = 0;
     // Where the placeholders of a number are (pieces.size(): none).
@@ -145,6 +150,7 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
     if (dash == std::string_view::npos)
         return; // "[$USD]": the symbol alone, shown as it stands
     section->locale = true;
+    section->currency = section->currency || !literal->empty();
     const std::string_view id = inside.substr(dash + 1);
     unsigned long long lcid = 0;
     if (id.empty() || id.size() > 8)
@@ -166,7 +172,8 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
     } else if (lcid > 0xEFFF) {
         section->readable = false;
         section->differs = true;
-    } else if (lcid != 0x409 && lcid != 0x809 && lcid != 0) {
+    } else if (lcid != 0x409 && lcid != 0x809 && lcid > 2) {
+        // 1 and 2 ("[$€-1]", "[$€-2]", the euro of the format dialogs) name no language.
         section->otherLanguage = true;
         section->lcid = unsigned(lcid);
     }
@@ -177,25 +184,27 @@ struct LocaleForm {
     unsigned lcid;
     char dateSeparator; // what a date's '/' shows ('\0': not known; its ':' shows ':')
     int names;          // the row of kLocaleNames of its months and days; -1: not held
-    bool numbersAsOurs; // its numbers have our point and thousands commas
+    char decimal;       // its decimal mark in a number ('\0': the programs write it apart)
+    char group;         // its thousands mark ('\0': the programs write it apart)
 };
 
 constexpr LocaleForm kLocaleForms[] = {
-    {0x0407, '.', 0, false},  // German (Germany)
-    {0x0807, '.', 0, false},  // German (Switzerland)
-    {0x0C07, '.', 0, false},  // German (Austria)
-    {0x040C, '/', 1, false},  // French (France)
-    {0x080C, '/', 1, false},  // French (Belgium)
-    {0x0410, '/', 2, false},  // Italian (Italy)
-    {0x0413, '-', 3, false},  // Dutch (Netherlands)
-    {0x0411, '/', -1, true},  // Japanese
-    {0x0404, '/', -1, true},  // Chinese (Taiwan)
-    {0x0804, '/', -1, true},  // Chinese (PRC)
-    {0x0412, '-', -1, true},  // Korean
-    {0x0C09, '/', -1, true},  // English (Australia)
-    {0x1009, '\0', -1, true}, // English (Canada): the programs write its dates apart
-    {0x1409, '/', -1, true},  // English (New Zealand)
-    {0x1809, '/', -1, true},  // English (Ireland)
+    {0x0407, '.', 0, ',', '.'},    // German (Germany)
+    {0x0807, '.', 0, '\0', '\0'},  // German (Switzerland): its thousands mark apart
+    {0x0C07, '.', 0, ',', '.'},    // German (Austria)
+    {0x040C, '/', 1, ',', '\0'},   // French (France): its thousands blank apart
+    {0x080C, '/', 1, ',', '\0'},   // French (Belgium)
+    {0x0410, '/', 2, ',', '.'},    // Italian (Italy)
+    {0x0413, '-', 3, ',', '.'},    // Dutch (Netherlands)
+    {0x0411, '/', -1, '.', ','},   // Japanese
+    {0x0404, '/', -1, '.', ','},   // Chinese (Taiwan)
+    {0x0804, '/', -1, '.', ','},   // Chinese (PRC)
+    {0x0412, '-', -1, '.', ','},   // Korean
+    {0x0C09, '/', -1, '.', ','},   // English (Australia)
+    {0x1009, '\0', -1, '.', ','},  // English (Canada): the programs write its dates apart
+    {0x1409, '/', -1, '.', ','},   // English (New Zealand)
+    {0x1809, '/', -1, '.', ','},   // English (Ireland)
+    {0x4009, '\0', -1, '.', '\0'}, // English (India): its groups of two digits apart
 };
 
 const LocaleForm* FormOf(unsigned lcid) {
@@ -330,7 +339,9 @@ void ReadSection(std::string_view code, Section* section) {
                 if (section->op != Op::None || !ReadCondition(inside, section))
                     return refuse();
             } else if (ToUpper8(inside).rfind("DBNUM", 0) == 0) {
-                return differ(); // digits of another script: one program shows them as ours
+                // Digits of another script, which a language other than English writes; in
+                // English both programs show the digits as ours.
+                section->otherDigits = true;
             } else if (!IsColour(inside)) {
                 return refuse(); // a calendar, a word
             }
@@ -428,9 +439,9 @@ void ReadSection(std::string_view code, Section* section) {
             pieces.push_back({PieceKind::FractionBar, {}, false});
             i = j;
         } else if (code.substr(i).size() >= 5 && ToUpper8(code.substr(i, 5)) == "AM/PM") {
-            // Shown in capitals, as a spreadsheet shows it whatever the code's case.
-            if (code.substr(i, 5) != "AM/PM")
-                return differ(); // "am/pm": the sheets differ on its case
+            // Shown in capitals, as a spreadsheet shows it, written so or in small letters.
+            if (code.substr(i, 5) != "AM/PM" && code.substr(i, 5) != "am/pm")
+                return differ(); // "Am/pm": the sheets differ on its case
             pieces.push_back({PieceKind::Date, "AM/PM", false});
             section->date = section->twelveHours = true;
             i += 5;
@@ -487,6 +498,8 @@ void ReadSection(std::string_view code, Section* section) {
     (void)sawText;
     if (!section->readable)
         return;
+    if (section->otherDigits && section->otherLanguage)
+        return differ(); // one program writes the language's digits ("[DBNum1][$-411]")
     // A language other than English names months and days, and the halves of the day, its
     // way, and writes its dates with separators of its own ("[$-407]dd/mm/yyyy" shows
     // "15.03.2024"). Where both programs show them alike they are shown; the shortened months
@@ -534,9 +547,15 @@ void ReadSection(std::string_view code, Section* section) {
     }
     const bool number = section->first != p.size();
     if (section->otherLanguage && number) {
+        // Both programs write the language's decimal and thousands marks where they write
+        // them alike ("[$-407]0.0" shows "42,0"); a locale not held is not read alike.
+        // With a currency symbol ("[$€-407]") one program keeps our marks.
         const LocaleForm* form = FormOf(section->lcid);
-        if (!form || !form->numbersAsOurs)
-            return differ(); // one sheet writes the language's separators
+        if (!form || !form->decimal || (section->grouping && !form->group) ||
+            (section->currency && form->decimal != '.'))
+            return differ();
+        section->decimalMark = form->decimal;
+        section->groupMark = form->group;
     }
 
     if (section->date && (number || section->general || section->percents > 0 ||
@@ -571,8 +590,11 @@ void ReadSection(std::string_view code, Section* section) {
     if (section->exponent < p.size()) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
-                if (p[k].kind != PieceKind::Zero)
-                    return differ(); // '#' or '?' in an exponent: one sheet blanks its zero
+                // '#' or '?' places before the zeros ("E+#0", "E+?") show the exponent's
+                // digits, at least one; after a zero, or mixed, they are not read alike.
+                if (!section->exponentDigits.empty() &&
+                    section->exponentDigits.back() != p[k].kind && (p[k].kind != PieceKind::Zero))
+                    return differ();
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -584,20 +606,24 @@ void ReadSection(std::string_view code, Section* section) {
         if (section->exponentDigits.empty() || section->whole.empty() ||
             section->percents > 0 || section->scale > 0)
             return refuse();
-        // More than 15 digits of a mantissa, or a blank for its zero: the sheets differ.
+        // More than 15 digits of a mantissa, or blanks among its whole places: the sheets
+        // differ. A whole place of '?' alone shows the mantissa's digit as '0' would.
         if (section->whole.size() + section->fraction.size() > 15)
             return differ();
         for (const PieceKind kind : section->whole)
-            if (kind == PieceKind::Question)
+            if (kind == PieceKind::Question && section->whole.size() > 1)
                 return differ();
+        // A currency symbol before a mantissa, or '?' exponent places after whole places of '#'
+        // alone: one program reads the mantissa otherwise.
+        if (section->currency)
+            return differ();
+        if (section->exponentDigits.front() == PieceKind::Question &&
+            std::all_of(section->whole.begin(), section->whole.end(),
+                        [](PieceKind kind) { return kind == PieceKind::Hash; }))
+            return differ();
     }
     if (section->whole.empty() && section->grouping)
         return refuse();
-    // "##0" without thousands: one sheet groups its digits.
-    if (!section->grouping && section->exponent == p.size() && section->whole.size() >= 3 &&
-        section->whole[0] == PieceKind::Hash && section->whole[1] == PieceKind::Hash &&
-        section->wholeLiterals.empty())
-        return differ();
     // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
     // percent sign apart from the digits one sheet does not multiply by at all. Blanks between
     // the digits and the sign keep it theirs ("0.00\ %" shows "12.50 %" on both).
@@ -713,7 +739,7 @@ Decimal Round(Decimal d, long long places) {
 }
 
 // Whether rounding `d` (the 15 digits of `value`) to `places` decimals cuts at a half that the
-// double itself is not: in scientific form one sheet rounds the 15 digits, the other the
+// double itself is not: scaled by a percent, one sheet rounds the 15 digits, the other the
 // double.
 bool AmbiguousHalf(const Decimal& d, long long places, double value) {
     const long long keep = d.point + places;
@@ -792,7 +818,9 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     long long power = 0;
     if (s.exponent < p.size()) {
         const long long width = (long long)s.whole.size();
-        const bool engineering = width > 1 && s.whole.front() == PieceKind::Hash;
+        // Several whole places take the exponent in steps of their count ("##0.0E+0",
+        // "00.0E+00" of 12345: "01.2E+04"), their zeros shown.
+        const bool engineering = width > 1;
         if (!d.digits.empty()) {
             const long long e = d.point - 1;
             const auto pick = [&](long long at) {
@@ -803,8 +831,6 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             power = pick(e);
             Decimal m = d;
             m.point -= power;
-            if (AmbiguousHalf(m, (long long)s.fraction.size(), value))
-                return FormatShown::Differs;
             m = Round(m, (long long)s.fraction.size());
             // Rounding may give a mantissa of the next power.
             if (m.point - (engineering ? 0 : 0) > (engineering ? width : width)) {
@@ -815,9 +841,6 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             }
             d = m;
         }
-        if (width > 1 && !engineering)
-            return FormatShown::Differs; // several whole places without '#': one program
-                                         // moves the exponent by their count ("01.0E+00")
     } else {
         // A whole number past 15 digits that its 15 digits do not give exactly
         // (9007199254740991): one program shows its every digit, the other the 15 of them.
@@ -868,7 +891,7 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         for (const char c : reversed) {
             const bool digit = c >= '0' && c <= '9';
             if (digit && digitsSeen > 0 && digitsSeen % 3 == 0)
-                grouped.push_back(',');
+                grouped.push_back(s.groupMark);
             grouped.push_back(c);
             digitsSeen += digit ? 1 : 0;
         }
@@ -876,8 +899,8 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             return FormatShown::Differs; // blanks of '?' among groups: shown apart
         reversed = std::move(grouped);
     }
-    if (s.exponent < p.size() && reversed.empty())
-        reversed = "0"; // a mantissa of '#' alone shows its zero
+    if (s.exponent < p.size() && (reversed.empty() || reversed == " "))
+        reversed = "0"; // a mantissa of '#' or '?' alone shows its zero
     std::string number(reversed.rbegin(), reversed.rend());
     // The fraction: trailing zeros of '#' placeholders dropped, of '?' ones blank.
     size_t keep = fractionDigits.size();
@@ -897,11 +920,17 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         return FormatShown::Differs; // a point with no digit after it: one sheet shows it, the
                                      // other not
     if (s.point < p.size())
-        number += "." + fractionDigits;
+        number += s.decimalMark + fractionDigits;
     if (s.exponent < p.size()) {
         std::string e = std::to_string(power < 0 ? -power : power);
-        if (e.size() < s.exponentDigits.size())
-            e.insert(0, s.exponentDigits.size() - e.size(), '0');
+        const size_t zeros =
+            size_t(std::count(s.exponentDigits.begin(), s.exponentDigits.end(), PieceKind::Zero));
+        // An exponent of 0 in places without a zero, after several whole places or a mantissa
+        // without a point: one program shows no digit for it ("1E+"), the other "0".
+        if (power == 0 && zeros == 0 && (s.whole.size() > 1 || s.point == p.size()))
+            return FormatShown::Differs;
+        if (e.size() < zeros)
+            e.insert(0, zeros - e.size(), '0');
         number += std::string(1, p[s.exponent].exponentPlus || power < 0 ? 'E' : 'E') +
                   (power < 0 ? "-" : p[s.exponent].exponentPlus ? "+" : "") + e;
     }
@@ -958,7 +987,7 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (denominator > 0) {
         const double scaled = part * double(denominator);
         const double below = std::floor(scaled);
-        if (std::fabs(scaled - below - 0.5) < 1e-9)
+        if (scaled - below == 0.5)
             return FormatShown::Differs;
         numerator = (long long)below + (scaled - below > 0.5 ? 1 : 0);
     } else {
@@ -966,7 +995,8 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         for (size_t k = 0; k < s.denominatorPlaces; ++k)
             largest *= 10;
         --largest;
-        double best = 2, second = 2;
+        // 0/1 to begin with: a part too small for any other fraction shows it.
+        double best = part, second = 2;
         long long bestNumerator = 0, bestDenominator = 1;
         for (long long q = 1; q <= largest; ++q) {
             const long long n = std::llround(part * double(q));
@@ -997,9 +1027,16 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         numerator = 0;
     }
     *zero = whole == 0 && numerator == 0;
-    // A whole number shows no fraction, and the programs leave different blanks for it.
-    if (numerator == 0 && (hasWhole || s.denominator == 0 || s.numerator.back() != PieceKind::Zero))
+    // A number that rounds to a whole one, in a fraction of '?' places: its whole part (0 too)
+    // and a blank for each character of the fraction (and blanks between them); without a
+    // whole part, 0 as "0/1". Of a fixed denominator, or of other literals, the programs leave
+    // different blanks.
+    const bool blankFraction = numerator == 0 && hasWhole && s.denominator == 0;
+    if (numerator == 0 && !blankFraction &&
+        (hasWhole || (s.denominator != 0 && s.numerator.back() != PieceKind::Zero)))
         return FormatShown::Differs;
+    if (numerator == 0 && !hasWhole && s.denominator == 0)
+        denominator = 1;
     // The placeholders of a part, from the right: a digit for each, '0' a zero where none is
     // left, '?' a blank, '#' nothing; digits beyond the placeholders before them.
     const auto placed = [](long long number, const std::vector<PieceKind>& places, bool shown) {
@@ -1020,8 +1057,15 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (s.denominator == 0 && denominatorText.size() < s.denominatorPlaces)
         denominatorText.append(s.denominatorPlaces - denominatorText.size(), ' ');
     for (size_t k = 0; k < p.size(); ++k) {
-        if (k == s.first && hasWhole) {
-            *out += placed(whole, s.whole, whole != 0);
+        if (blankFraction && k > s.first + s.whole.size() - 1 && k <= s.last) {
+            if (p[k].kind == PieceKind::Literal &&
+                p[k].text.find_first_not_of(' ') != std::string::npos)
+                return FormatShown::Differs;
+            *out += p[k].kind == PieceKind::FractionBar
+                        ? std::string(1 + s.denominatorPlaces, ' ')
+                        : std::string(p[k].kind == PieceKind::Literal ? p[k].text.size() : 1, ' ');
+        } else if (k == s.first && hasWhole) {
+            *out += placed(whole, s.whole, whole != 0 || blankFraction);
             k += s.whole.size() - 1;
         } else if (IsDigitPiece(p[k].kind)) {
             *out += placed(numerator, s.numerator, true);
@@ -1097,10 +1141,18 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
         // the next unit (it rounds a fraction of a second, but never into the next second:
         // 149.9999999 seconds in "mm:ss.0" is "02:29.9" there, "02:30.0" in the other). Both
         // round elapsed time.
+        // Into the next day, with the day shown, both round.
         const double shown = serial * double(perDay);
         const long long rounded = std::llround(shown);
         const long long kept = (long long)std::floor(Digits15(shown));
-        if (rounded != kept && rounded % unit == 0)
+        bool dayShown = false;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const std::string& t = p[k].text;
+            dayShown = dayShown || (p[k].kind == PieceKind::Date &&
+                                    (t[0] == 'y' || (t[0] == 'd' && t.size() <= 2) ||
+                                     (t[0] == 'm' && (t.size() > 2 || !IsMinute(p, k)))));
+        }
+        if (rounded != kept && rounded % unit == 0 && !(dayShown && rounded % perDay == 0))
             return FormatShown::Differs;
     }
     if (days >= (date1904 ? 2957004 : 2958466))
@@ -1331,9 +1383,8 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
         ReadSection(texts[k], &section);
         if (section.text) {
             // '@' in a section for numbers: one program shows nothing for the numbers that
-            // fall to it, or the section's own literals.
-            section.readable = false;
-            section.differs = true;
+            // fall to it, or the section's own literals; the other sections are read.
+            section.apart = true;
         }
         format->conditional = format->conditional || section.op != Op::None;
         for (size_t j = 0; j < section.pieces.size(); ++j) {
@@ -1348,6 +1399,30 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
     }
     if (format->sections.empty())
         format->general = true;
+    // One program takes a code's locale from its first section, for every section; the other
+    // from any. A later section's own marks are shown apart; the first section's marks, where
+    // both programs write them alike, are every section's.
+    if (!format->sections.empty()) {
+        const Section& first = format->sections[0];
+        const LocaleForm* form = first.otherLanguage ? FormOf(first.lcid) : nullptr;
+        for (size_t k = 1; k < format->sections.size(); ++k) {
+            Section& later = format->sections[k];
+            // Only a point or thousands marks show the locale's marks.
+            const bool marks = later.first < later.pieces.size() && !later.date &&
+                               (later.point < later.pieces.size() || later.grouping);
+            if (!later.readable || !marks)
+                continue;
+            if (later.decimalMark != '.' || later.groupMark != ',')
+                later.apart = true;
+            else if (form && (!form->decimal || (later.grouping && !form->group) ||
+                              (first.currency && form->decimal != '.')))
+                later.apart = true;
+            else if (form && !later.otherLanguage) {
+                later.decimalMark = form->decimal;
+                later.groupMark = form->group;
+            }
+        }
+    }
     // A code with a section the import does not read is not read: a sheet that does not read
     // one section of a code reads none of it.
     bool readable = texts.size() <= 4, differs = readable;
@@ -1442,7 +1517,9 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
     // exponent's digits), whatever section shows the number.
     if ((f.anyGeneral || f.general) && std::fabs(number) >= 1e15)
         return FormatShown::Differs;
-    if (f.anyGeneral && number != 0 && std::fabs(number) < 1e-9)
+    const bool generalAlone =
+        f.sections.size() == 1 && f.sections[0].general && f.sections[0].pieces.size() == 1;
+    if (f.anyGeneral && !generalAlone && number != 0 && std::fabs(number) < 1e-9)
         return FormatShown::Differs;
     // A small number of many digits in General: one program shows it with an exponent and
     // all its digits ("1.23456789E-09"), the other rounds it to six ("1.23457E-09").
@@ -1454,7 +1531,7 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
         minus = number < 0;
     } else {
         const Section* s = PickSection(f, number, &minus);
-        if (!s)
+        if (!s || s->apart)
             return f.sections.empty() ? f.refusal : FormatShown::Differs;
         const double value = std::fabs(number);
         if (s->date) {
@@ -1482,9 +1559,10 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
             // A section without a digit shows no number, and the sheets differ on its minus.
             if (minus && s->first == s->pieces.size())
                 return FormatShown::Differs;
-            // A negative number that rounds to zero shows no minus.
+            // A negative number that rounds to zero shows no minus; -0 itself in a fraction of a
+            // whole part keeps it ("-0    ").
             if (zero)
-                minus = false;
+                minus = s->isFraction && !s->whole.empty() && number == 0 && std::signbit(number);
         }
     }
     if (minus)

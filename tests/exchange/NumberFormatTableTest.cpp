@@ -1,7 +1,8 @@
 // The text a text column takes from a number or date cell, held to a spreadsheet program's own
 // shown text: every row of data/number-formats.tsv (made by make_format_table.py with
-// LibreOffice) lands exactly as the table says, or is refused naming the cell for a reason of a
-// short list (see Judge); a row the table refuses is never taken. Walked through the renderer,
+// LibreOffice, each row with the text of a second judge, numfmt, which follows the other
+// program's rules) lands exactly as the table says, or is refused naming the cell for a reason
+// of a short list (see Judge); a row the table refuses is never taken. Walked through the renderer,
 // and through both workbook roads (.xlsx and .xls, written by format_table_sheets.py), each
 // printing the rows shown and refused by family. Also: the formats belong to the import that
 // read them, a long code is refused as such, and the renderer never throws.
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -36,7 +38,11 @@ struct TableRow {
     std::string shown; // UTF-8, as the spreadsheet program shows it
     bool show = false;
     std::string reason;
+    // The second judge's text: "=" where it is `shown`, "#none" where it gives none.
+    std::string numfmt;
     int line = 0;
+    // Whether both judges show the row as one text.
+    bool JudgesAgree() const { return numfmt == "="; }
 };
 
 std::vector<TableRow> ReadTable() {
@@ -52,7 +58,7 @@ std::vector<TableRow> ReadTable() {
         for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
             fields.push_back(line.substr(start, tab - start));
         fields.push_back(line.substr(start));
-        if (fields.size() != 7)
+        if (fields.size() != 8)
             continue;
         TableRow row;
         row.family = fields[0];
@@ -62,6 +68,7 @@ std::vector<TableRow> ReadTable() {
         row.shown = fields[4];
         row.show = fields[5] == "show";
         row.reason = fields[6];
+        row.numfmt = fields[7];
         row.line = number;
         rows.push_back(std::move(row));
     }
@@ -80,14 +87,17 @@ std::string FamilyOf(const TableRow& row) {
 
 // Checks one outcome against its row: a shown text equal to the table's (in the project's
 // 8-bit text); a row the table refuses refused. A row the table shows may be refused only for a
-// reason of a short list: the spreadsheet programs show the number apart (which the table,
-// made with one of them, cannot tell), or its text holds a character without a Windows-1252
+// reason of a short list: the spreadsheet programs show the number apart, where the table's two
+// judges give different texts for it (or where the writer's program is known to show it
+// otherwise than both, see KnownApart); or its text holds a character without a Windows-1252
 // form (the project's text, and so the marquee, cannot carry it). A refusal for a code or a
-// number the import does not read is a row the user loses: it fails. Counts into `tally`.
+// number the import does not read, or as shown apart where both judges show one text, is a row
+// the user loses: it fails. Counts into `tally`.
 struct Tally {
     std::map<std::string, std::pair<long, long>> byFamily; // shown, refused
     std::map<std::string, long> byReason;                  // refused rows the table shows
     long unjudged = 0;
+    long shownApart = 0; // rows shown, as the table, where the judges give different texts
     long wrong = 0;
 };
 
@@ -113,10 +123,130 @@ bool Unjudged(const TableRow& row) {
     return row.reason == "LibreOffice fails on it";
 }
 
+// A code's sections as the renderer reads their characters: quoted text, escaped characters
+// and the character after '_' or '*' left out, brackets kept.
+std::vector<std::string> BareSections(const std::string& code) {
+    std::vector<std::string> sections(1);
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const size_t end = code.find('"', i + 1);
+            i = end == std::string::npos ? code.size() : end;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+            while (i + 1 < code.size() && (uint8_t(code[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        } else if (c == ';') {
+            sections.emplace_back();
+        } else {
+            sections.back() += c;
+        }
+    }
+    return sections;
+}
+
+bool AnySection(const std::string& code, const std::regex& pattern) {
+    for (const std::string& section : BareSections(code))
+        if (std::regex_search(section, pattern))
+            return true;
+    return false;
+}
+
+// The families the renderer refuses as shown apart though both judges show one text, each
+// with why it is left so: one decided (the system's own formats), the others rules the
+// renderer held before the table had a second judge, where the other program is held to show
+// otherwise than numfmt; each waits to be landed or argued case by case. A refusal as shown
+// apart of a row both judges agree on, of no family here, fails.
+struct KnownFamily {
+    const char* name;
+    bool (*holds)(const TableRow& row);
+};
+
+const KnownFamily kKnownApart[] = {
+    {"the system's long date or time ([$-F800], [$-F400]): shown as the reader's system is set",
+     [](const TableRow& r) {
+         const std::string upper = QString::fromStdString(r.code).toUpper().toStdString();
+         return upper.find("[$-F800]") != std::string::npos ||
+                upper.find("[$-F400]") != std::string::npos;
+     }},
+    {"a number past 15 digits, or below the smallest normal double",
+     [](const TableRow& r) {
+         return std::fabs(r.number) >= 1e15 ||
+                (r.number != 0 && std::fabs(r.number) < std::numeric_limits<double>::min());
+     }},
+    {"a zero after '#' or '?' among the decimals",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\.[0#?]*[#?][0#?]*0)");
+         return AnySection(r.code, pattern);
+     }},
+    {"an exponent written 'e' or 'E-'",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(e[+-]|E-)");
+         return AnySection(r.code, pattern);
+     }},
+    {"an exponent of 0 in places without a zero",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"([Ee][+-][#?]+([^0#?]|$))");
+         return AnySection(r.code, pattern);
+     }},
+    {"a mantissa of more than 15 digits",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"([0#?.,]{17,}[Ee][+-])");
+         return AnySection(r.code, pattern);
+     }},
+    {"several percent signs, or a percent sign apart from its digits",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(%.*%| %)");
+         return AnySection(r.code, pattern);
+     }},
+    {"a point after dividing commas",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(,\.)");
+         return AnySection(r.code, pattern);
+     }},
+    {"blanks of '?' among grouped digits",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\?[0#?]*,[0#?]|[0#?],[0#?]*\?)");
+         return AnySection(r.code, pattern);
+     }},
+    {"a fraction of a whole number, or of two fractions as near",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(/\?)");
+         return AnySection(r.code, pattern) && std::fabs(r.number) < 2147483648.0 &&
+                std::fabs(std::round(r.number * 100) - r.number * 100) < 1e-6;
+     }},
+    {"a number a code's conditions leave to no section, or a negative one under them",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\[[<>=])");
+         return AnySection(r.code, pattern);
+     }},
+    {"a locale prefix whose marks or currency the programs write apart",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\[\$[^\]]*-[0-9A-Fa-f]+\])");
+         return AnySection(r.code, pattern);
+     }},
+    {"General below 1e-9 in a code of other sections",
+     [](const TableRow& r) {
+         const std::string upper = QString::fromStdString(r.code).toUpper().toStdString();
+         return upper.find("GENERAL") != std::string::npos &&
+                upper.find(';') != std::string::npos && r.number != 0 && std::fabs(r.number) < 1e-9;
+     }},
+};
+
+// The family of kKnownApart a row is of, or nullptr.
+const char* KnownApart(const TableRow& row) {
+    for (const KnownFamily& family : kKnownApart)
+        if (family.holds(row))
+            return family.name;
+    return nullptr;
+}
+
 // `stored` false: the cell holds another number than the row (a writer's rounding), and the row
 // is counted, not judged.
+// `roadApart`: where the road itself is known to be shown apart (an .xls id without its code).
 void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
-           const std::string& where, Tally& tally, bool stored = true) {
+           const std::string& where, Tally& tally, bool stored = true,
+           const char* roadApart = nullptr) {
     auto& [shown, refused] = tally.byFamily[FamilyOf(row)];
     if (Unjudged(row) || !stored) {
         ++(outcome == FormatShown::Shown ? shown : refused);
@@ -129,16 +259,25 @@ void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
         ++refused;
         if (!row.show)
             return;
-        ++tally.byReason[ReasonName(outcome)];
-        const bool allowed =
-            outcome == FormatShown::Differs || (outcome == FormatShown::NoCodePage && !inCodePage);
+        const char* known = outcome != FormatShown::Differs || !row.JudgesAgree() ? nullptr
+                            : roadApart                                           ? roadApart
+                                                                                  : KnownApart(row);
+        const bool apart = outcome == FormatShown::Differs && row.JudgesAgree() && !known;
+        ++tally.byReason[known   ? std::string("the programs differ, known: ") + known
+                         : apart ? std::string("the programs differ, where both judges agree")
+                                 : std::string(ReasonName(outcome))];
+        const bool allowed = (outcome == FormatShown::Differs && !apart) ||
+                             (outcome == FormatShown::NoCodePage && !inCodePage);
         if (!allowed && ++tally.wrong <= 4000)
             ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code << "] number "
                           << row.number << " (" << row.system << ") refused ("
-                          << ReasonName(outcome) << "), the sheet shows [" << row.shown << "]";
+                          << ReasonName(outcome) << "), "
+                          << (apart ? "both judges show [" : "the sheet shows [") << row.shown
+                          << "]";
         return;
     }
     ++shown;
+    tally.shownApart += row.show && !row.JudgesAgree() ? 1 : 0;
     if (row.show && inCodePage && text == expected)
         return;
     if (++tally.wrong <= 4000)
@@ -163,6 +302,8 @@ std::string Figures(const Tally& tally) {
         << tally.unjudged << "\n";
     for (const auto& [reason, count] : tally.byReason)
         out << "  rows the table shows, refused: " << reason << ": " << count << "\n";
+    out << "  rows shown where the second judge gives another text or none: " << tally.shownApart
+        << "\n";
     return out.str();
 }
 
@@ -251,8 +392,17 @@ TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
                 const auto normal = [](double x) {
                     return x == 0 || std::fabs(x) >= std::numeric_limits<double>::min();
                 };
+                // The .xls writer stores the currency and accounting ids 5-8 and 41-44 without
+                // their codes, which one program shows as General
+                // (AnXlsBuiltInFormatWithoutItsCode).
+                bool unwritten = false;
+                if (path == xls)
+                    for (const long id : {5L, 6L, 7L, 8L, 41L, 42L, 43L, 44L})
+                        unwritten = unwritten || row.code == BuiltInNumberFormat(id);
                 Judge(row, outcome, text, path, tally,
-                      std::isfinite(stored) && normal(stored) == normal(row.number));
+                      std::isfinite(stored) && normal(stored) == normal(row.number),
+                      unwritten ? "an .xls built-in currency or accounting id without its code"
+                                : nullptr);
                 ++seen;
             });
         EXPECT_EQ(seen, long(rows.size())) << path;
@@ -738,7 +888,9 @@ const Case kCases[] = {
     {"DateAndTimeThenText", "m/d/yy h:mm;@", 45366.3541666667, false, "3/15/24 8:30"},
     {"NumberThenText", "0.00;@", -0.5, false, "-0.50"},
     {"TextOnly", "@;@", 1234.5678, false, "1234.5678"},
-    {"TextAmongNumbers", "0;@;0", 1, false, nullptr},
+    // '@' in a section for numbers: the numbers that fall to it refused, the others shown.
+    {"TextAmongNumbers", "0;@;0", 1, false, "1"},
+    {"NumberFallingToText", "#,##0;@;0", -1234.5, false, nullptr},
     // Fractions, built-in ids 12 and 13 among them; a whole number shows blanks the sheets
     // leave apart, and an exact half of the denominator's unit rounds apart.
     {"FractionOfOneDigit", "# ?/?", 0.5, false, " 1/2"},
@@ -747,7 +899,12 @@ const Case kCases[] = {
     {"FractionInEighths", "# ?/8", -0.4, false, "- 3/8"},
     {"FractionNearest", "# ?/?", 3.14159265358979, false, "3 1/7"},
     {"FractionInHundredths", "# ??/100", 3.75, false, "3 75/100"},
-    {"FractionOfAWholeNumber", "# ?/?", 3, false, nullptr},
+    // A whole number: its digits and a blank for each character of the fraction.
+    {"FractionOfAWholeNumber", "# ?/?", 3, false, "3    "},
+    {"FractionOfAWholeNumberWide", "# ???/???", 42, false, "42        "},
+    {"FractionOfAWholeNegative", "# ?/?", -3, false, "-3    "},
+    {"FractionOfZeroWithoutWhole", "?/?", 0, false, "0/1"},
+    {"FractionOfAWholeNumberFixed", "# ?/8", 3, false, nullptr},
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
     {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
