@@ -613,13 +613,8 @@ void ReadSection(std::string_view code, Section* section) {
         for (const PieceKind kind : section->whole)
             if (kind == PieceKind::Question && section->whole.size() > 1)
                 return differ();
-        // A currency symbol before a mantissa, or '?' exponent places after whole places of '#'
-        // alone: one program reads the mantissa otherwise.
+        // A currency symbol before a mantissa: one program reads the mantissa otherwise.
         if (section->currency)
-            return differ();
-        if (section->exponentDigits.front() == PieceKind::Question &&
-            std::all_of(section->whole.begin(), section->whole.end(),
-                        [](PieceKind kind) { return kind == PieceKind::Hash; }))
             return differ();
     }
     if (section->whole.empty() && section->grouping)
@@ -738,20 +733,22 @@ Decimal Round(Decimal d, long long places) {
     return d;
 }
 
-// Whether rounding `d` (the 15 digits of `value`) to `places` decimals cuts at a half that the
-// double itself is not: scaled by a percent, one sheet rounds the 15 digits, the other the
-// double.
+// Whether rounding `d` (15 digits) to `places` decimals cuts at a half that the double `value`
+// (d's number, scaled) is below: scaled by a percent, one sheet rounds the 15 digits up, the
+// other the double down (1.005 in "0%": 100.49999999999999). A double at or above the half
+// both round up.
 bool AmbiguousHalf(const Decimal& d, long long places, double value) {
     const long long keep = d.point + places;
     if (keep < 0 || size_t(keep) + 1 != d.digits.size() || d.digits.back() != '5')
         return false;
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.30e", std::fabs(value));
-    // "d.ddd...e±x": the digits past the fifteenth
-    for (const char* c = buffer + 16; *c && *c != 'e'; ++c)
-        if (*c != '0')
-            return true;
-    return false;
+    // "d.ddd...e±x": the double's first 15 digits, cut, against d's.
+    std::string cut(1, buffer[0]);
+    cut.append(buffer + 2, 14);
+    std::string digits = d.digits;
+    digits.resize(15, '0');
+    return cut != digits;
 }
 
 // The digits before the point ("" for none) and the `places` after it.
@@ -886,17 +883,16 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     while (used < wholeDigits.size())
         reversed.push_back(wholeDigits[wholeDigits.size() - 1 - used++]);
     if (s.grouping) {
+        // A thousands mark between places: the mark after a digit, a blank after the blank of
+        // a '?', nothing where no place shows (" 12.00" in "#,??0.00", "   12" in "?,???").
         std::string grouped;
-        size_t digitsSeen = 0;
+        size_t placesSeen = 0;
         for (const char c : reversed) {
-            const bool digit = c >= '0' && c <= '9';
-            if (digit && digitsSeen > 0 && digitsSeen % 3 == 0)
-                grouped.push_back(s.groupMark);
+            if (placesSeen > 0 && placesSeen % 3 == 0)
+                grouped.push_back(c == ' ' ? ' ' : s.groupMark);
             grouped.push_back(c);
-            digitsSeen += digit ? 1 : 0;
+            ++placesSeen;
         }
-        if (reversed.find(' ') != std::string::npos)
-            return FormatShown::Differs; // blanks of '?' among groups: shown apart
         reversed = std::move(grouped);
     }
     if (s.exponent < p.size() && (reversed.empty() || reversed == " "))

@@ -169,9 +169,12 @@ const KnownFamily kKnownApart[] = {
          return upper.find("[$-F800]") != std::string::npos ||
                 upper.find("[$-F400]") != std::string::npos;
      }},
-    {"a number past 15 digits, or below the smallest normal double",
+    {"a number past 15 digits that its 15 digits do not give, or below the smallest normal "
+     "double",
      [](const TableRow& r) {
-         return std::fabs(r.number) >= 1e15 ||
+         char digits[40];
+         std::snprintf(digits, sizeof digits, "%.14e", r.number);
+         return (std::fabs(r.number) >= 1e15 && std::strtod(digits, nullptr) != r.number) ||
                 (r.number != 0 && std::fabs(r.number) < std::numeric_limits<double>::min());
      }},
     {"a zero after '#' or '?' among the decimals",
@@ -187,33 +190,24 @@ const KnownFamily kKnownApart[] = {
     {"an exponent of 0 in places without a zero",
      [](const TableRow& r) {
          static const std::regex pattern(R"([Ee][+-][#?]+([^0#?]|$))");
-         return AnySection(r.code, pattern);
+         return AnySection(r.code, pattern) &&
+                (r.number == 0 || (std::fabs(r.number) >= 0.95 && std::fabs(r.number) < 1000));
      }},
     {"a mantissa of more than 15 digits",
      [](const TableRow& r) {
          static const std::regex pattern(R"([0#?.,]{17,}[Ee][+-])");
          return AnySection(r.code, pattern);
      }},
-    {"several percent signs, or a percent sign apart from its digits",
+    {"several percent signs, or a percent sign after a blank and before a blank's room",
      [](const TableRow& r) {
-         static const std::regex pattern(R"(%.*%| %)");
-         return AnySection(r.code, pattern);
+         static const std::regex several(R"(%.*%)");
+         static const std::regex padded(R"(( |\\ )%+_)");
+         return AnySection(r.code, several) || std::regex_search(r.code, padded);
      }},
     {"a point after dividing commas",
      [](const TableRow& r) {
          static const std::regex pattern(R"(,\.)");
          return AnySection(r.code, pattern);
-     }},
-    {"blanks of '?' among grouped digits",
-     [](const TableRow& r) {
-         static const std::regex pattern(R"(\?[0#?]*,[0#?]|[0#?],[0#?]*\?)");
-         return AnySection(r.code, pattern);
-     }},
-    {"a fraction of a whole number, or of two fractions as near",
-     [](const TableRow& r) {
-         static const std::regex pattern(R"(/\?)");
-         return AnySection(r.code, pattern) && std::fabs(r.number) < 2147483648.0 &&
-                std::fabs(std::round(r.number * 100) - r.number * 100) < 1e-6;
      }},
     {"a number a code's conditions leave to no section, or a negative one under them",
      [](const TableRow& r) {
@@ -960,6 +954,37 @@ const Case kCases[] = {
     // Zero under many percent signs is zero however the sheets scale it; another number not.
     {"ZeroUnderManyPercents", "0%%%", 0, false, "0%%%"},
     {"NumberUnderManyPercents", "0%%", 0.5, false, nullptr},
+    // Families both programs show alike, each refused once.
+    {"HashesWithoutGrouping", "##0.00", 12.5, false, "12.50"},
+    {"HashesWithoutGroupingLarge", "##0", 1234567.891, false, "1234568"},
+    {"HashesWithoutGroupingPercent", "##0.0%", 0.125, false, "12.5%"},
+    {"HashesWithoutGroupingNegative", "##0.00_);(##0.00)", -98765.4321, false, "(98765.43)"},
+    {"BlanksBeforeGroupedDigits", "#,??0.00", 12, false, " 12.00"},
+    {"BlanksAmongGroups", "?,???", 12, false, "   12"},
+    {"BlankBeforeGroupedDigits", "??,??0", 1234.5, false, " 1,235"},
+    {"HalfOfTheDayInSmallLetters", "h:mm am/pm", 0.75, false, "6:00 PM"},
+    {"DateAndHalfOfTheDayInSmallLetters", "m/d/yyyy h:mm am/pm", 45366.0416666667, false,
+     "3/15/2024 1:00 AM"},
+    {"TwoWholePlacesOfZeros", "00.0E+00", 12345, false, "01.2E+04"},
+    {"ThreeWholePlacesOfZeros", "000.0E+00", 0.00123, false, "001.2E-03"},
+    {"TwoWholePlacesOfOne", "00.00E+0", 1, false, "01.00E+0"},
+    {"ExponentOfHashAndZero", "##0.0E+#0", 12345, false, "12.3E+3"},
+    {"ExponentOfHash", "0E+#", 12345, false, "1E+4"},
+    {"ExponentOfHashAtZero", "0E+#", 5, false, nullptr},
+    {"ScientificHalfOfTheDigits", "0.00E+00", 1.045, false, "1.05E+00"},
+    {"EuroOfTheFormatDialogs", "[$\xE2\x82\xAC-1]#,##0.00", 1234.5, false,
+     "\x80"
+     "1,234.50"},
+    {"EuroOfTheGermanDialog", "[$\xE2\x82\xAC-2]\\ #,##0.00", 12.5, false, "\x80 12.50"},
+    {"OtherDigitsInEnglish", "[DBNum1]0", 123, false, "123"},
+    {"OtherDigitsOfJapanese", "[DBNum1][$-411]General", 123, false, nullptr},
+    {"GermanMarks", "[$-407]##0.0E+0", 0.125, false, "125,0E-3"},
+    {"FrenchMarks", "[$-40C]0.0", 42, false, "42,0"},
+    {"FrenchThousands", "[$-40C]#,##0.0", 1234, false, nullptr},
+    {"GermanMarksOfTheFirstSectionOnly", "0.0;[$-407]0.0", -5.5, false, nullptr},
+    {"TenthsOfASecond", "ss.0", 0.0416608796, false, "59.5"},
+    {"ElapsedSecondsOfManyDays", "[s]", 1000.0001, false, "86400009"},
+    {"PercentAfterABlankOfAHalf", "0.0 %", 0.0005, false, "0.1 %"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Issue, NumberFormatCaseTest, ::testing::ValuesIn(kCases),
