@@ -234,6 +234,16 @@ const char* const kLocaleNames[][26] = {
      "dinsdag",  "woensdag",  "donderdag", "vrijdag",  "zaterdag", nullptr},
 };
 
+// The months as "mmm" shows them in the languages of kLocaleNames (nullptr: the programs
+// shorten it apart, "Mär" and "Mrz", "janv." and "janv").
+const char* const kLocaleShortMonths[][12] = {
+    {"Jan", "Feb", nullptr, "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+    {nullptr, nullptr, "mars", nullptr, "mai", "juin", nullptr, "ao\303\273t", nullptr, nullptr,
+     nullptr, nullptr},
+    {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"},
+    {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
+};
+
 // The placeholders of a fraction's section: its numerator the run of them before the bar, the
 // whole part a run before that, apart from it by literals ("# ?/8", "0/4", "# ??/100").
 void ReadFraction(Section* section) {
@@ -514,8 +524,7 @@ void ReadSection(std::string_view code, Section* section) {
                 continue;
             const bool month = piece.text[0] == 'm' && piece.text.size() >= 3;
             const bool day = piece.text[0] == 'd' && piece.text.size() >= 3;
-            if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p" ||
-                (month && piece.text.size() == 3))
+            if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p")
                 return differ();
             if ((month || day) && (!form || form->names < 0))
                 return refuse();
@@ -1198,11 +1207,17 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
             if (!calendar)
                 return FormatShown::Differs;
             const std::string name = names ? names[month - 1] : kMonths[month - 1];
-            *out += t.size() == 1   ? std::to_string(month)
-                    : t.size() == 2 ? two(month)
-                    : t.size() == 3 ? name.substr(0, 3)
-                    : t.size() == 5 ? name.substr(0, 1)
-                                    : name;
+            // A language's short month, where both programs write it alike.
+            const char* shortName =
+                form && form->names >= 0 ? kLocaleShortMonths[form->names][month - 1] : nullptr;
+            if (t.size() == 3 && form && form->names >= 0 && !shortName)
+                return FormatShown::Differs;
+            *out += t.size() == 3 && shortName ? std::string(shortName)
+                    : t.size() == 1            ? std::to_string(month)
+                    : t.size() == 2            ? two(month)
+                    : t.size() == 3            ? name.substr(0, 3)
+                    : t.size() == 5            ? name.substr(0, 1)
+                                               : name;
         } else if (t[0] == 'd') {
             if (t.size() <= 2 && !calendar)
                 return FormatShown::Differs;

@@ -933,7 +933,14 @@ const Case kCases[] = {
     {"GermanDateEscaped", "[$-407]yyyy\\-mm\\-dd", 45366, false, "2024-03-15"},
     {"EnglishDateDotted", "[$-409]d\\.m\\.yyyy", 45366, false, "15.3.2024"},
     {"GermanNamesInFull", "[$-407]dddd, d. mmmm yyyy", 45366, false, "Freitag, 15. M\xE4rz 2024"},
-    {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr},
+    // A language's short months, where both programs shorten them alike.
+    {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr}, // "Mär" and "Mrz"
+    {"GermanShortMonthOfJanuary", "[$-407]d. mmm yy;@", 32874, false, "1. Jan 90"},
+    {"GermanShortMonthOfOctober", "[$-407]mmm yy;@", 39000, false, "Okt 06"},
+    {"AustrianShortMonth", "[$-C07]d-mmm-yy", 45657.999988, false, "31-Dez-24"},
+    {"FrenchShortMonth", "[$-40C]d\\ mmm\\ yyyy;@", 45366, false, "15 mars 2024"},
+    {"FrenchShortMonthWithAPoint", "[$-40C]d mmm yyyy", 45307, false, nullptr},
+    {"DutchShortMonth", "[$-413]d-mmm-yy", 45366, false, "15-mrt-24"},
     {"ItalianHalfOfTheDay", "[$-410]h:mm AM/PM", 0.75, false, nullptr},
     {"CommaAmongDecimals", "0.0,0", 1234567.891, false, "1234567.89"},
     {"CommaAfterABlank", "0 ,", 1234567, false, nullptr},
