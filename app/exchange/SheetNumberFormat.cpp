@@ -848,15 +848,8 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             d = m;
         }
     } else {
-        // A whole number past 15 digits that its 15 digits do not give exactly
-        // (9007199254740991): one program shows its every digit, the other the 15 of them.
-        if (value >= 1e15) {
-            const Decimal raw = ToDecimal(value);
-            const std::string digits =
-                raw.digits + "e" + std::to_string(raw.point - (long long)raw.digits.size());
-            if (std::strtod(digits.c_str(), nullptr) != value)
-                return FormatShown::Differs;
-        }
+        // A whole number past 15 digits shows its 15 digits and zeros after them, on both
+        // programs (9007199254740993 as "9007199254740990").
         // Both programs round the number's 15 digits, half away from zero: 1.005 (a double a
         // little below it) shows "1.01" in "0.00". Scaled by a percent or a thousand, one of
         // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
@@ -1520,6 +1513,9 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
         return FormatShown::Unknown;
     // Below the smallest normal double: no sheet holds it (one shows fewer digits of it).
     if (number != 0 && std::fabs(number) < 2.2250738585072014e-308)
+        return FormatShown::Differs;
+    // The largest doubles one program reads from a workbook as infinite ("INF").
+    if (std::fabs(number) >= 1.797693134862315e308)
         return FormatShown::Differs;
     std::string utf8;
     bool minus = false;

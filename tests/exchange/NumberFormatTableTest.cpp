@@ -169,13 +169,12 @@ const KnownFamily kKnownApart[] = {
          return upper.find("[$-F800]") != std::string::npos ||
                 upper.find("[$-F400]") != std::string::npos;
      }},
-    {"a number past 15 digits that its 15 digits do not give, or below the smallest normal "
-     "double",
+    {"a number below the smallest normal double, which no workbook holds as it is, or of the "
+     "largest, which LibreOffice reads from a workbook as infinite (its text taken through the "
+     "program's interface)",
      [](const TableRow& r) {
-         char digits[40];
-         std::snprintf(digits, sizeof digits, "%.14e", r.number);
-         return (std::fabs(r.number) >= 1e15 && std::strtod(digits, nullptr) != r.number) ||
-                (r.number != 0 && std::fabs(r.number) < std::numeric_limits<double>::min());
+         return (r.number != 0 && std::fabs(r.number) < std::numeric_limits<double>::min()) ||
+                std::fabs(r.number) >= 1.797693134862315e308;
      }},
     {"a zero after '#' or '?' among the decimals",
      [](const TableRow& r) {
@@ -444,7 +443,8 @@ TEST(NumberFormatTableTest, NothingThrowsOutOfTheRenderer) {
     EXPECT_EQ(ShowNumberInFormat(inf, "0", false, &text), FormatShown::Unknown);
     EXPECT_EQ(ShowNumberInFormat(nan, "General", false, &text), FormatShown::Unknown);
     EXPECT_EQ(ShowNumberInFormat(1.7976931348623157e308, "0.00E+00", false, &text),
-              FormatShown::Shown);
+              FormatShown::Differs);
+    EXPECT_EQ(ShowNumberInFormat(1.79769313486e308, "0.00E+00", false, &text), FormatShown::Shown);
     EXPECT_EQ(text, "1.80E+308");
 }
 
@@ -947,7 +947,9 @@ const Case kCases[] = {
     {"ThreeLettersOfElapsedHours", "[hhh]:mm", 1.5, false, nullptr},
     // Past 15 digits: a number they do not give exactly is shown apart; General of a small
     // number of many digits too.
-    {"DigitsBeyond15", "0", 9007199254740991, false, nullptr},
+    {"DigitsBeyond15", "0", 9007199254740991, false, "9007199254740990"},
+    {"DigitsBeyond15Grouped", "#,##0.00", 1.2345678901234566e17, false,
+     "123,456,789,012,346,000.00"},
     {"ExactBeyond15", "0", 1e17, false, "100000000000000000"},
     {"GeneralSmallOfManyDigits", "General", 1.23456789e-09, false, nullptr},
     {"GeneralSmallOfFewDigits", "General", 1e-07, false, "0.0000001"},
@@ -956,7 +958,7 @@ const Case kCases[] = {
     {"GeneralSmallOfSevenDigits", "General", 0.00001234567, false, nullptr},
     {"GeneralSmallOfSevenDigitsNegative", "General", -0.00001234567, false, nullptr},
     {"GeneralSmallWithinElevenCharacters", "General", 0.00001234, false, "0.00001234"},
-    {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, "1.80E+308"},
+    {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, nullptr}, // "INF" in one
     {"IsoDateSerial", "m/d/yyyy", 45366.3541666667, false, "3/15/2024"},
     // Zero under many percent signs is zero however the sheets scale it; another number not.
     {"ZeroUnderManyPercents", "0%%%", 0, false, "0%%%"},
