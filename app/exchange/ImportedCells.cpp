@@ -159,13 +159,12 @@ std::string SheetReadLine(const std::string& sheetName, const std::string& path)
 
 void ImportLog::Kind::Add(std::string_view entry) {
     const size_t count = size_t(std::count(entry.begin(), entry.end(), '\n'));
-    if (lines >= kMaxLines) {
+    if (Full()) {
         dropped += count;
         return;
     }
     text += entry;
     lines += count;
-    ends.emplace_back(text.size(), lines);
 }
 
 void ImportLog::Add(std::string_view entry) { m_errors.Add(entry); }
@@ -177,19 +176,12 @@ void ImportLog::CountErrors(std::string_view entry, unsigned long times) {
 }
 
 std::string ImportLog::Text() const {
-    // The notices that fit in the room the errors leave, whole entries only.
-    const size_t room = kMaxLines > m_errors.lines ? kMaxLines - m_errors.lines : 0;
-    size_t noticeBytes = 0, noticeLines = 0;
-    for (const auto& [end, lines] : m_notices.ends) {
-        if (lines > room)
-            break;
-        noticeBytes = end;
-        noticeLines = lines;
-    }
-    std::string text = m_errors.text;
-    text.append(m_notices.text, 0, noticeBytes);
-    const unsigned long notShown = m_notices.dropped + (m_notices.lines - noticeLines);
-    if (m_errors.dropped == 0 && notShown == 0)
+    std::string text;
+    text.reserve(m_errors.text.size() + m_notices.text.size());
+    text += m_errors.text;
+    text += m_notices.text;
+    if (!Dropped())
         return text;
-    return text + LoadFormattedString(IDS_SHEET_LOG_MORE, m_errors.dropped, notShown) + "\r\n";
+    return text + LoadFormattedString(IDS_SHEET_LOG_MORE, m_errors.dropped, m_notices.dropped) +
+           "\r\n";
 }

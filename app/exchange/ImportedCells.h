@@ -50,20 +50,26 @@ std::string HighCharacterNotice(const std::vector<std::string>& texts);
 // The first line of an import's log: the worksheet read and the file.
 std::string SheetReadLine(const std::string& sheetName, const std::string& path);
 
-// A log of an import: the entries of rows that were refused or changed (errors) and notices,
-// kMaxLines lines at most. Every error's lines come first, so that notices never push an error
-// out; notices fill the room the errors leave, in their order. The lines past the bound are
-// counted, errors and notices apart, and a last line says how many of each were not shown.
+// A log of an import: the entries of rows that were refused or changed (errors), then notices.
+// Every error entry is kept, so that the log names every refused row, up to kMostErrorBytes of
+// them: a bound no worksheet's rows reach, there only so that a file of millions of empty lines
+// cannot fill the memory with their entries. Notices keep their first kMostNoticeLines lines.
+// The lines past either bound are counted, errors and notices apart, and a last line says how
+// many of each were not shown.
 class ImportLog {
 public:
-    static constexpr size_t kMaxLines = 5000;
+    static constexpr size_t kMostErrorBytes = size_t(64) << 20;
+    static constexpr size_t kMostNoticeLines = 5000;
+    // `mostErrorBytes`: the bound of the error entries (a test sets a small one).
+    explicit ImportLog(size_t mostErrorBytes = kMostErrorBytes)
+        : m_errors(mostErrorBytes, ~size_t(0)), m_notices(~size_t(0), kMostNoticeLines) {}
     // Appends an error entry (its lines ended by line ends).
     void Add(std::string_view entry);
     // Appends a notice (its lines ended by line ends).
     void AddNotice(std::string_view notice);
     bool Empty() const { return m_errors.text.empty() && m_notices.text.empty() && !Dropped(); }
-    // Whether an error entry added now is only counted: the log holds its most lines.
-    bool ErrorsFull() const { return m_errors.lines >= kMaxLines; }
+    // Whether an error entry added now is only counted: the log holds its most error bytes.
+    bool ErrorsFull() const { return m_errors.Full(); }
     // Once ErrorsFull(): counts `times` error entries of as many lines as `entry`, so that a
     // run of rows refused alike (empty lines) is counted at once, its entries never made.
     void CountErrors(std::string_view entry, unsigned long times);
@@ -71,13 +77,15 @@ public:
     std::string Text() const;
 
 private:
-    // The entries of one kind kept, where each ends (bytes, and lines so far), and the lines
-    // of those past the bound.
+    // The entries of one kind kept, up to its bounds, and the lines of those past them.
     struct Kind {
+        Kind(size_t bytes, size_t lines) : mostBytes(bytes), mostLines(lines) {}
+        size_t mostBytes;
+        size_t mostLines;
         std::string text;
         size_t lines = 0;
-        std::vector<std::pair<size_t, size_t>> ends;
         unsigned long dropped = 0;
+        bool Full() const { return text.size() >= mostBytes || lines >= mostLines; }
         void Add(std::string_view entry);
     };
     bool Dropped() const { return m_errors.dropped != 0 || m_notices.dropped != 0; }

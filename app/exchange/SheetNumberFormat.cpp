@@ -59,6 +59,12 @@ struct Section {
     int secondDigits = 0; // digits of a fraction of seconds
     bool otherLanguage = false; // a locale prefix of a language other than English
     unsigned lcid = 0;          // that prefix's locale
+    bool locale = false;        // a locale prefix with a locale ("[$-407]", "[$€-1809]")
+    bool otherDigits = false;   // "[DBNum1]": the digits of the locale's script
+    bool currency = false;      // a locale prefix with a symbol ("[$€-407]")
+    char decimalMark = '.';     // the decimal and thousands marks of the section's locale
+    char groupMark = ',';
+    bool apart = false; // read, but the numbers that fall to it the programs show apart
     Op op = Op::None;
     double limit = 0;
     // Where the placeholders of a number are (pieces.size(): none).
@@ -143,6 +149,8 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
                                                                            : dash - 1));
     if (dash == std::string_view::npos)
         return; // "[$USD]": the symbol alone, shown as it stands
+    section->locale = true;
+    section->currency = section->currency || !literal->empty();
     const std::string_view id = inside.substr(dash + 1);
     unsigned long long lcid = 0;
     if (id.empty() || id.size() > 8)
@@ -164,7 +172,8 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
     } else if (lcid > 0xEFFF) {
         section->readable = false;
         section->differs = true;
-    } else if (lcid != 0x409 && lcid != 0x809 && lcid != 0) {
+    } else if (lcid != 0x409 && lcid != 0x809 && lcid > 2) {
+        // 1 and 2 ("[$€-1]", "[$€-2]", the euro of the format dialogs) name no language.
         section->otherLanguage = true;
         section->lcid = unsigned(lcid);
     }
@@ -175,25 +184,27 @@ struct LocaleForm {
     unsigned lcid;
     char dateSeparator; // what a date's '/' shows ('\0': not known; its ':' shows ':')
     int names;          // the row of kLocaleNames of its months and days; -1: not held
-    bool numbersAsOurs; // its numbers have our point and thousands commas
+    char decimal;       // its decimal mark in a number ('\0': the programs write it apart)
+    char group;         // its thousands mark ('\0': the programs write it apart)
 };
 
 constexpr LocaleForm kLocaleForms[] = {
-    {0x0407, '.', 0, false},  // German (Germany)
-    {0x0807, '.', 0, false},  // German (Switzerland)
-    {0x0C07, '.', 0, false},  // German (Austria)
-    {0x040C, '/', 1, false},  // French (France)
-    {0x080C, '/', 1, false},  // French (Belgium)
-    {0x0410, '/', 2, false},  // Italian (Italy)
-    {0x0413, '-', 3, false},  // Dutch (Netherlands)
-    {0x0411, '/', -1, true},  // Japanese
-    {0x0404, '/', -1, true},  // Chinese (Taiwan)
-    {0x0804, '/', -1, true},  // Chinese (PRC)
-    {0x0412, '-', -1, true},  // Korean
-    {0x0C09, '/', -1, true},  // English (Australia)
-    {0x1009, '\0', -1, true}, // English (Canada): the programs write its dates apart
-    {0x1409, '/', -1, true},  // English (New Zealand)
-    {0x1809, '/', -1, true},  // English (Ireland)
+    {0x0407, '.', 0, ',', '.'},    // German (Germany)
+    {0x0807, '.', 0, '\0', '\0'},  // German (Switzerland): its thousands mark apart
+    {0x0C07, '.', 0, ',', '.'},    // German (Austria)
+    {0x040C, '/', 1, ',', '\0'},   // French (France): its thousands blank apart
+    {0x080C, '/', 1, ',', '\0'},   // French (Belgium)
+    {0x0410, '/', 2, ',', '.'},    // Italian (Italy)
+    {0x0413, '-', 3, ',', '.'},    // Dutch (Netherlands)
+    {0x0411, '/', -1, '.', ','},   // Japanese
+    {0x0404, '/', -1, '.', ','},   // Chinese (Taiwan)
+    {0x0804, '/', -1, '.', ','},   // Chinese (PRC)
+    {0x0412, '-', -1, '.', ','},   // Korean
+    {0x0C09, '/', -1, '.', ','},   // English (Australia)
+    {0x1009, '\0', -1, '.', ','},  // English (Canada): the programs write its dates apart
+    {0x1409, '/', -1, '.', ','},   // English (New Zealand)
+    {0x1809, '/', -1, '.', ','},   // English (Ireland)
+    {0x4009, '\0', -1, '.', '\0'}, // English (India): its groups of two digits apart
 };
 
 const LocaleForm* FormOf(unsigned lcid) {
@@ -221,6 +232,16 @@ const char* const kLocaleNames[][26] = {
     {"januari",  "februari",  "maart",     "april",    "mei",      "juni",   "juli",
      "augustus", "september", "oktober",   "november", "december", "zondag", "maandag",
      "dinsdag",  "woensdag",  "donderdag", "vrijdag",  "zaterdag", nullptr},
+};
+
+// The months as "mmm" shows them in the languages of kLocaleNames (nullptr: the programs
+// shorten it apart, "Mär" and "Mrz", "janv." and "janv").
+const char* const kLocaleShortMonths[][12] = {
+    {"Jan", "Feb", nullptr, "Apr", "Mai", "Jun", "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"},
+    {nullptr, nullptr, "mars", nullptr, "mai", "juin", nullptr, "ao\303\273t", nullptr, nullptr,
+     nullptr, nullptr},
+    {"gen", "feb", "mar", "apr", "mag", "giu", "lug", "ago", "set", "ott", "nov", "dic"},
+    {"jan", "feb", "mrt", "apr", "mei", "jun", "jul", "aug", "sep", "okt", "nov", "dec"},
 };
 
 // The placeholders of a fraction's section: its numerator the run of them before the bar, the
@@ -308,8 +329,13 @@ void ReadSection(std::string_view code, Section* section) {
             const char head =
                 inside.empty() ? '\0' : char(std::tolower(static_cast<unsigned char>(inside[0])));
             if (head == '$') {
+                // Two locales in one section: one program reads none of the code (and shows
+                // General), the other the last of them.
+                const bool second = section->locale;
                 std::string symbol;
                 ReadLocale(inside, section, &symbol);
+                if (second && section->locale)
+                    return differ();
                 literal(symbol);
             } else if ((head == 'h' || head == 'm' || head == 's') &&
                        inside.find_first_not_of(inside[0]) == std::string_view::npos &&
@@ -323,7 +349,9 @@ void ReadSection(std::string_view code, Section* section) {
                 if (section->op != Op::None || !ReadCondition(inside, section))
                     return refuse();
             } else if (ToUpper8(inside).rfind("DBNUM", 0) == 0) {
-                return differ(); // digits of another script: one program shows them as ours
+                // Digits of another script, which a language other than English writes; in
+                // English both programs show the digits as ours.
+                section->otherDigits = true;
             } else if (!IsColour(inside)) {
                 return refuse(); // a calendar, a word
             }
@@ -421,9 +449,9 @@ void ReadSection(std::string_view code, Section* section) {
             pieces.push_back({PieceKind::FractionBar, {}, false});
             i = j;
         } else if (code.substr(i).size() >= 5 && ToUpper8(code.substr(i, 5)) == "AM/PM") {
-            // Shown in capitals, as a spreadsheet shows it whatever the code's case.
-            if (code.substr(i, 5) != "AM/PM")
-                return differ(); // "am/pm": the sheets differ on its case
+            // Shown in capitals, as a spreadsheet shows it, written so or in small letters.
+            if (code.substr(i, 5) != "AM/PM" && code.substr(i, 5) != "am/pm")
+                return differ(); // "Am/pm": the sheets differ on its case
             pieces.push_back({PieceKind::Date, "AM/PM", false});
             section->date = section->twelveHours = true;
             i += 5;
@@ -480,6 +508,8 @@ void ReadSection(std::string_view code, Section* section) {
     (void)sawText;
     if (!section->readable)
         return;
+    if (section->otherDigits && section->otherLanguage)
+        return differ(); // one program writes the language's digits ("[DBNum1][$-411]")
     // A language other than English names months and days, and the halves of the day, its
     // way, and writes its dates with separators of its own ("[$-407]dd/mm/yyyy" shows
     // "15.03.2024"). Where both programs show them alike they are shown; the shortened months
@@ -494,8 +524,7 @@ void ReadSection(std::string_view code, Section* section) {
                 continue;
             const bool month = piece.text[0] == 'm' && piece.text.size() >= 3;
             const bool day = piece.text[0] == 'd' && piece.text.size() >= 3;
-            if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p" ||
-                (month && piece.text.size() == 3))
+            if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p")
                 return differ();
             if ((month || day) && (!form || form->names < 0))
                 return refuse();
@@ -527,9 +556,15 @@ void ReadSection(std::string_view code, Section* section) {
     }
     const bool number = section->first != p.size();
     if (section->otherLanguage && number) {
+        // Both programs write the language's decimal and thousands marks where they write
+        // them alike ("[$-407]0.0" shows "42,0"); a locale not held is not read alike.
+        // With a currency symbol ("[$€-407]") one program keeps our marks.
         const LocaleForm* form = FormOf(section->lcid);
-        if (!form || !form->numbersAsOurs)
-            return differ(); // one sheet writes the language's separators
+        if (!form || !form->decimal || (section->grouping && !form->group) ||
+            (section->currency && form->decimal != '.'))
+            return differ();
+        section->decimalMark = form->decimal;
+        section->groupMark = form->group;
     }
 
     if (section->date && (number || section->general || section->percents > 0 ||
@@ -564,8 +599,11 @@ void ReadSection(std::string_view code, Section* section) {
     if (section->exponent < p.size()) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
-                if (p[k].kind != PieceKind::Zero)
-                    return differ(); // '#' or '?' in an exponent: one sheet blanks its zero
+                // '#' or '?' places before the zeros ("E+#0", "E+?") show the exponent's
+                // digits, at least one; after a zero, or mixed, they are not read alike.
+                if (!section->exponentDigits.empty() &&
+                    section->exponentDigits.back() != p[k].kind && (p[k].kind != PieceKind::Zero))
+                    return differ();
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -577,20 +615,19 @@ void ReadSection(std::string_view code, Section* section) {
         if (section->exponentDigits.empty() || section->whole.empty() ||
             section->percents > 0 || section->scale > 0)
             return refuse();
-        // More than 15 digits of a mantissa, or a blank for its zero: the sheets differ.
+        // More than 15 digits of a mantissa, or blanks among its whole places: the sheets
+        // differ. A whole place of '?' alone shows the mantissa's digit as '0' would.
         if (section->whole.size() + section->fraction.size() > 15)
             return differ();
         for (const PieceKind kind : section->whole)
-            if (kind == PieceKind::Question)
+            if (kind == PieceKind::Question && section->whole.size() > 1)
                 return differ();
+        // A currency symbol before a mantissa: one program reads the mantissa otherwise.
+        if (section->currency)
+            return differ();
     }
     if (section->whole.empty() && section->grouping)
         return refuse();
-    // "##0" without thousands: one sheet groups its digits.
-    if (!section->grouping && section->exponent == p.size() && section->whole.size() >= 3 &&
-        section->whole[0] == PieceKind::Hash && section->whole[1] == PieceKind::Hash &&
-        section->wholeLiterals.empty())
-        return differ();
     // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
     // percent sign apart from the digits one sheet does not multiply by at all. Blanks between
     // the digits and the sign keep it theirs ("0.00\ %" shows "12.50 %" on both).
@@ -665,6 +702,13 @@ Decimal ToDecimal(double value) {
     return d;
 }
 
+// A double as its 15 significant digits give it.
+double Digits15(double value) {
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    return std::strtod(buffer, nullptr);
+}
+
 // Rounds half away from zero to `places` decimals (places may be negative).
 Decimal Round(Decimal d, long long places) {
     const long long keep = d.point + places;
@@ -698,20 +742,22 @@ Decimal Round(Decimal d, long long places) {
     return d;
 }
 
-// Whether rounding `d` (the 15 digits of `value`) to `places` decimals cuts at a half that the
-// double itself is not: in scientific form one sheet rounds the 15 digits, the other the
-// double.
+// Whether rounding `d` (15 digits) to `places` decimals cuts at a half that the double `value`
+// (d's number, scaled) is below: scaled by a percent, one sheet rounds the 15 digits up, the
+// other the double down (1.005 in "0%": 100.49999999999999). A double at or above the half
+// both round up.
 bool AmbiguousHalf(const Decimal& d, long long places, double value) {
     const long long keep = d.point + places;
     if (keep < 0 || size_t(keep) + 1 != d.digits.size() || d.digits.back() != '5')
         return false;
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.30e", std::fabs(value));
-    // "d.ddd...e±x": the digits past the fifteenth
-    for (const char* c = buffer + 16; *c && *c != 'e'; ++c)
-        if (*c != '0')
-            return true;
-    return false;
+    // "d.ddd...e±x": the double's first 15 digits, cut, against d's.
+    std::string cut(1, buffer[0]);
+    cut.append(buffer + 2, 14);
+    std::string digits = d.digits;
+    digits.resize(15, '0');
+    return cut != digits;
 }
 
 // The digits before the point ("" for none) and the `places` after it.
@@ -778,7 +824,9 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     long long power = 0;
     if (s.exponent < p.size()) {
         const long long width = (long long)s.whole.size();
-        const bool engineering = width > 1 && s.whole.front() == PieceKind::Hash;
+        // Several whole places take the exponent in steps of their count ("##0.0E+0",
+        // "00.0E+00" of 12345: "01.2E+04"), their zeros shown.
+        const bool engineering = width > 1;
         if (!d.digits.empty()) {
             const long long e = d.point - 1;
             const auto pick = [&](long long at) {
@@ -789,8 +837,6 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             power = pick(e);
             Decimal m = d;
             m.point -= power;
-            if (AmbiguousHalf(m, (long long)s.fraction.size(), value))
-                return FormatShown::Differs;
             m = Round(m, (long long)s.fraction.size());
             // Rounding may give a mantissa of the next power.
             if (m.point - (engineering ? 0 : 0) > (engineering ? width : width)) {
@@ -801,19 +847,9 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             }
             d = m;
         }
-        if (width > 1 && !engineering)
-            return FormatShown::Differs; // several whole places without '#': one program
-                                         // moves the exponent by their count ("01.0E+00")
     } else {
-        // A whole number past 15 digits that its 15 digits do not give exactly
-        // (9007199254740991): one program shows its every digit, the other the 15 of them.
-        if (value >= 1e15) {
-            const Decimal raw = ToDecimal(value);
-            const std::string digits =
-                raw.digits + "e" + std::to_string(raw.point - (long long)raw.digits.size());
-            if (std::strtod(digits.c_str(), nullptr) != value)
-                return FormatShown::Differs;
-        }
+        // A whole number past 15 digits shows its 15 digits and zeros after them, on both
+        // programs (9007199254740993 as "9007199254740990").
         // Both programs round the number's 15 digits, half away from zero: 1.005 (a double a
         // little below it) shows "1.01" in "0.00". Scaled by a percent or a thousand, one of
         // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
@@ -849,21 +885,20 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     while (used < wholeDigits.size())
         reversed.push_back(wholeDigits[wholeDigits.size() - 1 - used++]);
     if (s.grouping) {
+        // A thousands mark between places: the mark after a digit, a blank after the blank of
+        // a '?', nothing where no place shows (" 12.00" in "#,??0.00", "   12" in "?,???").
         std::string grouped;
-        size_t digitsSeen = 0;
+        size_t placesSeen = 0;
         for (const char c : reversed) {
-            const bool digit = c >= '0' && c <= '9';
-            if (digit && digitsSeen > 0 && digitsSeen % 3 == 0)
-                grouped.push_back(',');
+            if (placesSeen > 0 && placesSeen % 3 == 0)
+                grouped.push_back(c == ' ' ? ' ' : s.groupMark);
             grouped.push_back(c);
-            digitsSeen += digit ? 1 : 0;
+            ++placesSeen;
         }
-        if (reversed.find(' ') != std::string::npos)
-            return FormatShown::Differs; // blanks of '?' among groups: shown apart
         reversed = std::move(grouped);
     }
-    if (s.exponent < p.size() && reversed.empty())
-        reversed = "0"; // a mantissa of '#' alone shows its zero
+    if (s.exponent < p.size() && (reversed.empty() || reversed == " "))
+        reversed = "0"; // a mantissa of '#' or '?' alone shows its zero
     std::string number(reversed.rbegin(), reversed.rend());
     // The fraction: trailing zeros of '#' placeholders dropped, of '?' ones blank.
     size_t keep = fractionDigits.size();
@@ -883,11 +918,17 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         return FormatShown::Differs; // a point with no digit after it: one sheet shows it, the
                                      // other not
     if (s.point < p.size())
-        number += "." + fractionDigits;
+        number += s.decimalMark + fractionDigits;
     if (s.exponent < p.size()) {
         std::string e = std::to_string(power < 0 ? -power : power);
-        if (e.size() < s.exponentDigits.size())
-            e.insert(0, s.exponentDigits.size() - e.size(), '0');
+        const size_t zeros =
+            size_t(std::count(s.exponentDigits.begin(), s.exponentDigits.end(), PieceKind::Zero));
+        // An exponent of 0 in places without a zero, after several whole places or a mantissa
+        // without a point: one program shows no digit for it ("1E+"), the other "0".
+        if (power == 0 && zeros == 0 && (s.whole.size() > 1 || s.point == p.size()))
+            return FormatShown::Differs;
+        if (e.size() < zeros)
+            e.insert(0, zeros - e.size(), '0');
         number += std::string(1, p[s.exponent].exponentPlus || power < 0 ? 'E' : 'E') +
                   (power < 0 ? "-" : p[s.exponent].exponentPlus ? "+" : "") + e;
     }
@@ -907,6 +948,27 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     return FormatShown::Shown;
 }
 
+// The last step of the continued fraction of `value` (not negative) whose denominator is below
+// `bound`, as a numerator and a denominator: steps until one is within 1e-13 of the value.
+std::pair<long long, long long> LastContinuedFraction(double value, long long bound) {
+    if (std::floor(value) == value)
+        return {(long long)value, 1};
+    double z = value;
+    long long lastDenominator = 0;
+    long long numerator = (long long)std::floor(value), denominator = 1;
+    do {
+        z = 1 / (z - std::floor(z));
+        const double next = double(denominator) * std::floor(z) + double(lastDenominator);
+        if (next >= double(bound))
+            return {numerator, denominator};
+        lastDenominator = denominator;
+        denominator = (long long)next;
+        numerator = (long long)std::floor(value * double(denominator) + 0.5);
+    } while (std::fabs(value - double(numerator) / double(denominator)) >= 1e-13 &&
+             z != std::floor(z));
+    return {numerator, denominator};
+}
+
 // A fraction's section: `value` is not negative. The whole part, then the numerator over the
 // denominator: a fixed one, or the nearest fraction whose denominator fits its places. Both
 // programs show " 1/2" for 0.5 in "# ?/?" and "3 3/4" for 3.75; they differ on the blanks left
@@ -923,7 +985,7 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (denominator > 0) {
         const double scaled = part * double(denominator);
         const double below = std::floor(scaled);
-        if (std::fabs(scaled - below - 0.5) < 1e-9)
+        if (scaled - below == 0.5)
             return FormatShown::Differs;
         numerator = (long long)below + (scaled - below > 0.5 ? 1 : 0);
     } else {
@@ -931,7 +993,8 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         for (size_t k = 0; k < s.denominatorPlaces; ++k)
             largest *= 10;
         --largest;
-        double best = 2, second = 2;
+        // 0/1 to begin with: a part too small for any other fraction shows it.
+        double best = part, second = 2;
         long long bestNumerator = 0, bestDenominator = 1;
         for (long long q = 1; q <= largest; ++q) {
             const long long n = std::llround(part * double(q));
@@ -949,6 +1012,11 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         }
         if (second - best < 1e-12)
             return FormatShown::Differs; // two fractions as near: the programs may pick apart
+        // One program shows the nearest fraction, the other the last of the continued
+        // fraction's steps whose denominator fits (0.075 in "# ?/?": " 1/9" and "0").
+        const auto [stepNumerator, stepDenominator] = LastContinuedFraction(part, largest + 1);
+        if (stepNumerator * bestDenominator != bestNumerator * stepDenominator)
+            return FormatShown::Differs;
         numerator = bestNumerator;
         denominator = bestDenominator;
     }
@@ -957,9 +1025,16 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
         numerator = 0;
     }
     *zero = whole == 0 && numerator == 0;
-    // A whole number shows no fraction, and the programs leave different blanks for it.
-    if (numerator == 0 && (hasWhole || s.denominator == 0 || s.numerator.back() != PieceKind::Zero))
+    // A number that rounds to a whole one, in a fraction of '?' places: its whole part (0 too)
+    // and a blank for each character of the fraction (and blanks between them); without a
+    // whole part, 0 as "0/1". Of a fixed denominator, or of other literals, the programs leave
+    // different blanks.
+    const bool blankFraction = numerator == 0 && hasWhole && s.denominator == 0;
+    if (numerator == 0 && !blankFraction &&
+        (hasWhole || (s.denominator != 0 && s.numerator.back() != PieceKind::Zero)))
         return FormatShown::Differs;
+    if (numerator == 0 && !hasWhole && s.denominator == 0)
+        denominator = 1;
     // The placeholders of a part, from the right: a digit for each, '0' a zero where none is
     // left, '?' a blank, '#' nothing; digits beyond the placeholders before them.
     const auto placed = [](long long number, const std::vector<PieceKind>& places, bool shown) {
@@ -980,8 +1055,15 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (s.denominator == 0 && denominatorText.size() < s.denominatorPlaces)
         denominatorText.append(s.denominatorPlaces - denominatorText.size(), ' ');
     for (size_t k = 0; k < p.size(); ++k) {
-        if (k == s.first && hasWhole) {
-            *out += placed(whole, s.whole, whole != 0);
+        if (blankFraction && k > s.first + s.whole.size() - 1 && k <= s.last) {
+            if (p[k].kind == PieceKind::Literal &&
+                p[k].text.find_first_not_of(' ') != std::string::npos)
+                return FormatShown::Differs;
+            *out += p[k].kind == PieceKind::FractionBar
+                        ? std::string(1 + s.denominatorPlaces, ' ')
+                        : std::string(p[k].kind == PieceKind::Literal ? p[k].text.size() : 1, ' ');
+        } else if (k == s.first && hasWhole) {
+            *out += placed(whole, s.whole, whole != 0 || blankFraction);
             k += s.whole.size() - 1;
         } else if (IsDigitPiece(p[k].kind)) {
             *out += placed(numerator, s.numerator, true);
@@ -1041,20 +1123,34 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
     // Without its seconds shown, a time shows its minute on both sheets (02:57:46.659 in "h:mm"
     // is "2:57"), but within half a second of the next minute one sheet rounds to the second
     // first and shows the next minute, the other leaves the seconds out.
-    bool secondsShown = false;
-    for (const Piece& piece : p)
+    bool secondsShown = false, elapsed = false;
+    for (const Piece& piece : p) {
         secondsShown = secondsShown || (piece.kind == PieceKind::Date &&
                                         (piece.text[0] == 's' || piece.text.rfind("[s", 0) == 0));
+        elapsed = elapsed || (piece.kind == PieceKind::Date && piece.text[0] == '[');
+    }
     if (!secondsShown) {
         const double inMinute = std::fmod(serial * 86400.0, 60.0);
         if (inMinute >= 59.5 - 1e-7)
             return FormatShown::Differs;
-    } else {
-        // Half a unit and more past the finest unit shown (a second, a hundredth of one): one
-        // sheet rounds it up, the other (in some formats) leaves it out.
+    } else if (!elapsed) {
+        // Half a unit and more past the finest unit shown (a second, a tenth of one): one
+        // program rounds it up, the other keeps the second it is in, unless its 15 digits reach
+        // the next unit (it rounds a fraction of a second, but never into the next second:
+        // 149.9999999 seconds in "mm:ss.0" is "02:29.9" there, "02:30.0" in the other). Both
+        // round elapsed time.
+        // Into the next day, with the day shown, both round.
         const double shown = serial * double(perDay);
-        const double past = shown - std::floor(shown);
-        if (past >= 0.5 - 1e-6 && past < 1 - 1e-6)
+        const long long rounded = std::llround(shown);
+        const long long kept = (long long)std::floor(Digits15(shown));
+        bool dayShown = false;
+        for (size_t k = 0; k < p.size(); ++k) {
+            const std::string& t = p[k].text;
+            dayShown = dayShown || (p[k].kind == PieceKind::Date &&
+                                    (t[0] == 'y' || (t[0] == 'd' && t.size() <= 2) ||
+                                     (t[0] == 'm' && (t.size() > 2 || !IsMinute(p, k)))));
+        }
+        if (rounded != kept && rounded % unit == 0 && !(dayShown && rounded % perDay == 0))
             return FormatShown::Differs;
     }
     if (days >= (date1904 ? 2957004 : 2958466))
@@ -1104,11 +1200,17 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
             if (!calendar)
                 return FormatShown::Differs;
             const std::string name = names ? names[month - 1] : kMonths[month - 1];
-            *out += t.size() == 1   ? std::to_string(month)
-                    : t.size() == 2 ? two(month)
-                    : t.size() == 3 ? name.substr(0, 3)
-                    : t.size() == 5 ? name.substr(0, 1)
-                                    : name;
+            // A language's short month, where both programs write it alike.
+            const char* shortName =
+                form && form->names >= 0 ? kLocaleShortMonths[form->names][month - 1] : nullptr;
+            if (t.size() == 3 && form && form->names >= 0 && !shortName)
+                return FormatShown::Differs;
+            *out += t.size() == 3 && shortName ? std::string(shortName)
+                    : t.size() == 1            ? std::to_string(month)
+                    : t.size() == 2            ? two(month)
+                    : t.size() == 3            ? name.substr(0, 3)
+                    : t.size() == 5            ? name.substr(0, 1)
+                                               : name;
         } else if (t[0] == 'd') {
             if (t.size() <= 2 && !calendar)
                 return FormatShown::Differs;
@@ -1285,9 +1387,8 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
         ReadSection(texts[k], &section);
         if (section.text) {
             // '@' in a section for numbers: one program shows nothing for the numbers that
-            // fall to it, or the section's own literals.
-            section.readable = false;
-            section.differs = true;
+            // fall to it, or the section's own literals; the other sections are read.
+            section.apart = true;
         }
         format->conditional = format->conditional || section.op != Op::None;
         for (size_t j = 0; j < section.pieces.size(); ++j) {
@@ -1302,6 +1403,30 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
     }
     if (format->sections.empty())
         format->general = true;
+    // One program takes a code's locale from its first section, for every section; the other
+    // from any. A later section's own marks are shown apart; the first section's marks, where
+    // both programs write them alike, are every section's.
+    if (!format->sections.empty()) {
+        const Section& first = format->sections[0];
+        const LocaleForm* form = first.otherLanguage ? FormOf(first.lcid) : nullptr;
+        for (size_t k = 1; k < format->sections.size(); ++k) {
+            Section& later = format->sections[k];
+            // Only a point or thousands marks show the locale's marks.
+            const bool marks = later.first < later.pieces.size() && !later.date &&
+                               (later.point < later.pieces.size() || later.grouping);
+            if (!later.readable || !marks)
+                continue;
+            if (later.decimalMark != '.' || later.groupMark != ',')
+                later.apart = true;
+            else if (form && (!form->decimal || (later.grouping && !form->group) ||
+                              (first.currency && form->decimal != '.')))
+                later.apart = true;
+            else if (form && !later.otherLanguage) {
+                later.decimalMark = form->decimal;
+                later.groupMark = form->group;
+            }
+        }
+    }
     // A code with a section the import does not read is not read: a sheet that does not read
     // one section of a code reads none of it.
     bool readable = texts.size() <= 4, differs = readable;
@@ -1339,12 +1464,16 @@ const Section* PickSection(const Format& f, double number, bool* minus) {
     // condition for what no condition holds. A negative number keeps its minus unless the
     // condition of its section asks for numbers below zero.
     // Of a negative number in a section for what its condition holds (a code of two
-    // sections): a section for numbers below zero shows it without its minus, one of a
-    // limit below zero with it. The sheets differ on the others.
+    // sections): a section for numbers below zero ("[<0]", "[<=0]") shows it without its
+    // minus. The sheets differ on the others.
     const auto keepsMinus = [&](const Section& section) {
         return number < 0 && !((section.op == Op::Less || section.op == Op::LessEqual) &&
                                section.limit == 0);
     };
+    // A negative number in a section of a limit below zero ("[<=-1]0;0" of -19.99): one program
+    // shows its minus, the other not.
+    if (number < 0 && s[0].op != Op::None && s[0].limit < 0)
+        return nullptr;
     if (number < 0) {
         const Section& first = s[0];
         const bool belowZero =
@@ -1385,6 +1514,9 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
     // Below the smallest normal double: no sheet holds it (one shows fewer digits of it).
     if (number != 0 && std::fabs(number) < 2.2250738585072014e-308)
         return FormatShown::Differs;
+    // The largest doubles one program reads from a workbook as infinite ("INF").
+    if (std::fabs(number) >= 1.797693134862315e308)
+        return FormatShown::Differs;
     std::string utf8;
     bool minus = false;
     // General in a code of its own shows an exponent below 1e-9; in a code of other sections
@@ -1392,7 +1524,9 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
     // exponent's digits), whatever section shows the number.
     if ((f.anyGeneral || f.general) && std::fabs(number) >= 1e15)
         return FormatShown::Differs;
-    if (f.anyGeneral && number != 0 && std::fabs(number) < 1e-9)
+    const bool generalAlone =
+        f.sections.size() == 1 && f.sections[0].general && f.sections[0].pieces.size() == 1;
+    if (f.anyGeneral && !generalAlone && number != 0 && std::fabs(number) < 1e-9)
         return FormatShown::Differs;
     // A small number of many digits in General: one program shows it with an exponent and
     // all its digits ("1.23456789E-09"), the other rounds it to six ("1.23457E-09").
@@ -1404,7 +1538,7 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
         minus = number < 0;
     } else {
         const Section* s = PickSection(f, number, &minus);
-        if (!s)
+        if (!s || s->apart)
             return f.sections.empty() ? f.refusal : FormatShown::Differs;
         const double value = std::fabs(number);
         if (s->date) {
@@ -1432,9 +1566,10 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
             // A section without a digit shows no number, and the sheets differ on its minus.
             if (minus && s->first == s->pieces.size())
                 return FormatShown::Differs;
-            // A negative number that rounds to zero shows no minus.
+            // A negative number that rounds to zero shows no minus; -0 itself in a fraction of a
+            // whole part keeps it ("-0    ").
             if (zero)
-                minus = false;
+                minus = s->isFraction && !s->whole.empty() && number == 0 && std::signbit(number);
         }
     }
     if (minus)

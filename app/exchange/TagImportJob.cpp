@@ -685,7 +685,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     // starts, from 1.
     reader.SetMostCells(kTagExchangeColumns);
     CsvRowReader::Row row;
-    ImportLog log;
+    ImportLog log(m_mostLogErrorBytes);
     // The first row said to be the header (of any names) is read as a tag row when it is one:
     // its data type cell names a data type. The log says so: the row is not lost.
     bool firstRowPending = false;
@@ -883,7 +883,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     m_updated = 0;
     const size_t tagsBefore = m_tags.size();
     uint32_t entry = 1;
-    ImportLog log;
+    ImportLog log(m_mostLogErrorBytes);
     std::vector<std::string> fields(kTagExchangeColumns);
     const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, options.kind);
     const auto column = [&](size_t field) {

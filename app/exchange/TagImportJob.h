@@ -2,6 +2,7 @@
 
 #include "ExchangeJobProgress.h"
 #include "HeldBackExpressionCheck.h"
+#include "ImportedCells.h"
 #include "ModelResult.h"
 #include "TagExchange.h"
 #include "Tag.h"
@@ -91,8 +92,8 @@ public:
     // the file a row at a time, only up to the last column mapped; after each row the callback
     // gets "row/rows" and the percentage. A row with a cell that cannot be taken
     // (TakeSheetCell) is refused with a log entry naming the row and the cell; a row taken with
-    // a character that the marquee shows otherwise adds a notice. The log keeps its first lines
-    // (ImportLog).
+    // a character that the marquee shows otherwise adds a notice. The log names every refused
+    // row (ImportLog).
     TAG_IMPORT_RESULT ImportSheet(const TAG_WORKBOOK& book, const TAG_SHEET_IMPORT& options,
                                   const ExchangeJobProgress& progress);
     // The same for the rows of a range's value (indexes from 1).
@@ -114,6 +115,9 @@ public:
     // Whether ImportTagRow hands back, for an entry that only refuses, its line ends alone (as
     // many as the entry's text holds), for a log past its bound that only counts them.
     bool m_entryLinesOnly = false;
+    // Test seam: the bytes of error entries the log keeps before it only counts them (a test
+    // sets a small bound in place of ImportLog's).
+    size_t m_mostLogErrorBytes = ImportLog::kMostErrorBytes;
 
 private:
     // Hands rows `first` to `last` (columns 1 to `columns`) to `take` until it returns false.

@@ -1,7 +1,8 @@
 // The text a text column takes from a number or date cell, held to a spreadsheet program's own
 // shown text: every row of data/number-formats.tsv (made by make_format_table.py with
-// LibreOffice) lands exactly as the table says, or is refused naming the cell for a reason of a
-// short list (see Judge); a row the table refuses is never taken. Walked through the renderer,
+// LibreOffice, each row with the text of a second judge, numfmt, which follows the other
+// program's rules) lands exactly as the table says, or is refused naming the cell for a reason
+// of a short list (see Judge); a row the table refuses is never taken. Walked through the renderer,
 // and through both workbook roads (.xlsx and .xls, written by format_table_sheets.py), each
 // printing the rows shown and refused by family. Also: the formats belong to the import that
 // read them, a long code is refused as such, and the renderer never throws.
@@ -23,6 +24,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -36,7 +38,11 @@ struct TableRow {
     std::string shown; // UTF-8, as the spreadsheet program shows it
     bool show = false;
     std::string reason;
+    // The second judge's text: "=" where it is `shown`, "#none" where it gives none.
+    std::string numfmt;
     int line = 0;
+    // Whether both judges show the row as one text.
+    bool JudgesAgree() const { return numfmt == "="; }
 };
 
 std::vector<TableRow> ReadTable() {
@@ -52,7 +58,7 @@ std::vector<TableRow> ReadTable() {
         for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
             fields.push_back(line.substr(start, tab - start));
         fields.push_back(line.substr(start));
-        if (fields.size() != 7)
+        if (fields.size() != 8)
             continue;
         TableRow row;
         row.family = fields[0];
@@ -62,6 +68,7 @@ std::vector<TableRow> ReadTable() {
         row.shown = fields[4];
         row.show = fields[5] == "show";
         row.reason = fields[6];
+        row.numfmt = fields[7];
         row.line = number;
         rows.push_back(std::move(row));
     }
@@ -80,14 +87,17 @@ std::string FamilyOf(const TableRow& row) {
 
 // Checks one outcome against its row: a shown text equal to the table's (in the project's
 // 8-bit text); a row the table refuses refused. A row the table shows may be refused only for a
-// reason of a short list: the spreadsheet programs show the number apart (which the table,
-// made with one of them, cannot tell), or its text holds a character without a Windows-1252
+// reason of a short list: the spreadsheet programs show the number apart, where the table's two
+// judges give different texts for it (or where the writer's program is known to show it
+// otherwise than both, see KnownApart); or its text holds a character without a Windows-1252
 // form (the project's text, and so the marquee, cannot carry it). A refusal for a code or a
-// number the import does not read is a row the user loses: it fails. Counts into `tally`.
+// number the import does not read, or as shown apart where both judges show one text, is a row
+// the user loses: it fails. Counts into `tally`.
 struct Tally {
     std::map<std::string, std::pair<long, long>> byFamily; // shown, refused
     std::map<std::string, long> byReason;                  // refused rows the table shows
     long unjudged = 0;
+    long shownApart = 0; // rows shown, as the table, where the judges give different texts
     long wrong = 0;
 };
 
@@ -113,10 +123,123 @@ bool Unjudged(const TableRow& row) {
     return row.reason == "LibreOffice fails on it";
 }
 
+// A code's sections as the renderer reads their characters: quoted text, escaped characters
+// and the character after '_' or '*' left out, brackets kept.
+std::vector<std::string> BareSections(const std::string& code) {
+    std::vector<std::string> sections(1);
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"') {
+            const size_t end = code.find('"', i + 1);
+            i = end == std::string::npos ? code.size() : end;
+        } else if (c == '\\' || c == '_' || c == '*') {
+            ++i;
+            while (i + 1 < code.size() && (uint8_t(code[i + 1]) & 0xC0) == 0x80)
+                ++i;
+        } else if (c == ';') {
+            sections.emplace_back();
+        } else {
+            sections.back() += c;
+        }
+    }
+    return sections;
+}
+
+bool AnySection(const std::string& code, const std::regex& pattern) {
+    for (const std::string& section : BareSections(code))
+        if (std::regex_search(section, pattern))
+            return true;
+    return false;
+}
+
+// The families the renderer refuses as shown apart though both judges show one text, each
+// with why it is left so: one decided (the system's own formats), the others rules the
+// renderer held before the table had a second judge, where the other program is held to show
+// otherwise than numfmt; each waits to be landed or argued case by case. A refusal as shown
+// apart of a row both judges agree on, of no family here, fails.
+struct KnownFamily {
+    const char* name;
+    bool (*holds)(const TableRow& row);
+};
+
+const KnownFamily kKnownApart[] = {
+    {"the system's long date or time ([$-F800], [$-F400]): shown as the reader's system is set",
+     [](const TableRow& r) {
+         const std::string upper = QString::fromStdString(r.code).toUpper().toStdString();
+         return upper.find("[$-F800]") != std::string::npos ||
+                upper.find("[$-F400]") != std::string::npos;
+     }},
+    {"a number below the smallest normal double, which no workbook holds as it is, or of the "
+     "largest, which LibreOffice reads from a workbook as infinite (its text taken through the "
+     "program's interface)",
+     [](const TableRow& r) {
+         return (r.number != 0 && std::fabs(r.number) < std::numeric_limits<double>::min()) ||
+                std::fabs(r.number) >= 1.797693134862315e308;
+     }},
+    {"a zero after '#' or '?' among the decimals",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\.[0#?]*[#?][0#?]*0)");
+         return AnySection(r.code, pattern);
+     }},
+    {"an exponent written 'e' or 'E-'",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(e[+-]|E-)");
+         return AnySection(r.code, pattern);
+     }},
+    {"an exponent of 0 in places without a zero",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"([Ee][+-][#?]+([^0#?]|$))");
+         return AnySection(r.code, pattern) &&
+                (r.number == 0 || (std::fabs(r.number) >= 0.95 && std::fabs(r.number) < 1000));
+     }},
+    {"a mantissa of more than 15 digits",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"([0#?.,]{17,}[Ee][+-])");
+         return AnySection(r.code, pattern);
+     }},
+    {"several percent signs, or a percent sign after a blank and before a blank's room",
+     [](const TableRow& r) {
+         static const std::regex several(R"(%.*%)");
+         static const std::regex padded(R"(( |\\ )%+_)");
+         return AnySection(r.code, several) || std::regex_search(r.code, padded);
+     }},
+    {"a point after dividing commas",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(,\.)");
+         return AnySection(r.code, pattern);
+     }},
+    {"a number a code's conditions leave to no section, or a negative one under them",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\[[<>=])");
+         return AnySection(r.code, pattern);
+     }},
+    {"a locale prefix whose marks or currency the programs write apart",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(\[\$[^\]]*-[0-9A-Fa-f]+\])");
+         return AnySection(r.code, pattern);
+     }},
+    {"General below 1e-9 in a code of other sections",
+     [](const TableRow& r) {
+         const std::string upper = QString::fromStdString(r.code).toUpper().toStdString();
+         return upper.find("GENERAL") != std::string::npos &&
+                upper.find(';') != std::string::npos && r.number != 0 && std::fabs(r.number) < 1e-9;
+     }},
+};
+
+// The family of kKnownApart a row is of, or nullptr.
+const char* KnownApart(const TableRow& row) {
+    for (const KnownFamily& family : kKnownApart)
+        if (family.holds(row))
+            return family.name;
+    return nullptr;
+}
+
 // `stored` false: the cell holds another number than the row (a writer's rounding), and the row
 // is counted, not judged.
+// `roadApart`: where the road itself is known to be shown apart (an .xls id without its code).
 void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
-           const std::string& where, Tally& tally, bool stored = true) {
+           const std::string& where, Tally& tally, bool stored = true,
+           const char* roadApart = nullptr) {
     auto& [shown, refused] = tally.byFamily[FamilyOf(row)];
     if (Unjudged(row) || !stored) {
         ++(outcome == FormatShown::Shown ? shown : refused);
@@ -129,16 +252,25 @@ void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
         ++refused;
         if (!row.show)
             return;
-        ++tally.byReason[ReasonName(outcome)];
-        const bool allowed =
-            outcome == FormatShown::Differs || (outcome == FormatShown::NoCodePage && !inCodePage);
+        const char* known = outcome != FormatShown::Differs || !row.JudgesAgree() ? nullptr
+                            : roadApart                                           ? roadApart
+                                                                                  : KnownApart(row);
+        const bool apart = outcome == FormatShown::Differs && row.JudgesAgree() && !known;
+        ++tally.byReason[known   ? std::string("the programs differ, known: ") + known
+                         : apart ? std::string("the programs differ, where both judges agree")
+                                 : std::string(ReasonName(outcome))];
+        const bool allowed = (outcome == FormatShown::Differs && !apart) ||
+                             (outcome == FormatShown::NoCodePage && !inCodePage);
         if (!allowed && ++tally.wrong <= 4000)
             ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code << "] number "
                           << row.number << " (" << row.system << ") refused ("
-                          << ReasonName(outcome) << "), the sheet shows [" << row.shown << "]";
+                          << ReasonName(outcome) << "), "
+                          << (apart ? "both judges show [" : "the sheet shows [") << row.shown
+                          << "]";
         return;
     }
     ++shown;
+    tally.shownApart += row.show && !row.JudgesAgree() ? 1 : 0;
     if (row.show && inCodePage && text == expected)
         return;
     if (++tally.wrong <= 4000)
@@ -163,6 +295,8 @@ std::string Figures(const Tally& tally) {
         << tally.unjudged << "\n";
     for (const auto& [reason, count] : tally.byReason)
         out << "  rows the table shows, refused: " << reason << ": " << count << "\n";
+    out << "  rows shown where the second judge gives another text or none: " << tally.shownApart
+        << "\n";
     return out.str();
 }
 
@@ -251,8 +385,17 @@ TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
                 const auto normal = [](double x) {
                     return x == 0 || std::fabs(x) >= std::numeric_limits<double>::min();
                 };
+                // The .xls writer stores the currency and accounting ids 5-8 and 41-44 without
+                // their codes, which one program shows as General
+                // (AnXlsBuiltInFormatWithoutItsCode).
+                bool unwritten = false;
+                if (path == xls)
+                    for (const long id : {5L, 6L, 7L, 8L, 41L, 42L, 43L, 44L})
+                        unwritten = unwritten || row.code == BuiltInNumberFormat(id);
                 Judge(row, outcome, text, path, tally,
-                      std::isfinite(stored) && normal(stored) == normal(row.number));
+                      std::isfinite(stored) && normal(stored) == normal(row.number),
+                      unwritten ? "an .xls built-in currency or accounting id without its code"
+                                : nullptr);
                 ++seen;
             });
         EXPECT_EQ(seen, long(rows.size())) << path;
@@ -300,7 +443,8 @@ TEST(NumberFormatTableTest, NothingThrowsOutOfTheRenderer) {
     EXPECT_EQ(ShowNumberInFormat(inf, "0", false, &text), FormatShown::Unknown);
     EXPECT_EQ(ShowNumberInFormat(nan, "General", false, &text), FormatShown::Unknown);
     EXPECT_EQ(ShowNumberInFormat(1.7976931348623157e308, "0.00E+00", false, &text),
-              FormatShown::Shown);
+              FormatShown::Differs);
+    EXPECT_EQ(ShowNumberInFormat(1.79769313486e308, "0.00E+00", false, &text), FormatShown::Shown);
     EXPECT_EQ(text, "1.80E+308");
 }
 
@@ -317,6 +461,49 @@ TEST(NumberFormatTableTest, AnInfiniteNumberRefusesItsOwnRow) {
     EXPECT_FALSE(TakeSheetCell(cell, 7, 3, &text, &reason, true));
     EXPECT_NE(reason.find("C7"), std::string::npos) << reason;
     EXPECT_NE(reason.find("\"0\""), std::string::npos) << reason;
+}
+
+// Three cells an .xlsx workbook holds that the programs show apart, each refused by its cell:
+// a fraction as near to two fractions of its places (15/112 between 1/8 and 1/7), a small
+// number of seven digits in General, and the day 60 of the 1900 system, which one program
+// shows as 29 February 1900 and the other as the day before: a refused date is named by its
+// date, not by its serial.
+TEST(NumberFormatTableTest, CellsTheProgramsShowApartAreRefusedByName) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/apart.xlsx";
+    {
+        lxw_workbook* book = workbook_new(path.c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* fraction = workbook_add_format(book);
+        format_set_num_format(fraction, "?/?");
+        lxw_format* date = workbook_add_format(book);
+        format_set_num_format(date, "yyyy-mm-dd");
+        worksheet_write_number(sheet, 0, 0, 15.0 / 112, fraction);
+        worksheet_write_number(sheet, 1, 0, 0.00001234567, nullptr);
+        worksheet_write_number(sheet, 2, 0, 60, date);
+        worksheet_write_number(sheet, 3, 0, 61, date);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    WorkbookFiles app;
+    app.CreateDispatch();
+    Workbook book = app.WorkbooksOpen(path);
+    ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+    std::vector<std::pair<bool, std::string>> cells;
+    book.GetWorksheet(1).ReadRows(1, 4, 1, [&](long r, const std::vector<SheetValue>& row) {
+        std::string text, reason;
+        const bool taken = TakeSheetCell(row[0], r, 1, &text, &reason, true);
+        cells.emplace_back(taken, taken ? text : reason);
+    });
+    ASSERT_EQ(cells.size(), 4u);
+    for (long r = 1; r <= 3; ++r) {
+        const auto& [taken, said] = cells[size_t(r - 1)];
+        EXPECT_FALSE(taken) << "A" << r << " landed [" << said << "]";
+        EXPECT_NE(said.find("the cell A" + std::to_string(r) + " holds "), std::string::npos)
+            << said;
+        EXPECT_NE(said.find("show as different texts"), std::string::npos) << said;
+    }
+    EXPECT_NE(cells[2].second.find("holds 1900-02-29 in"), std::string::npos) << cells[2].second;
+    EXPECT_EQ(cells[3], std::make_pair(true, std::string("1900-03-01")));
 }
 
 // A code longer than a user can write is refused as such, and a log line quotes only its start;
@@ -612,15 +799,33 @@ const Case kCases[] = {
     {"PaddingBeforeBracket", "#,##0.00_)", 1234.5678, false, "1,234.57 "},
     {"FillBeforeDash", "0*\xE2\x80\x93", 5, false, nullptr},
     {"ConditionNegative", "[<0]\"neg\";0", -1234.57, false, "neg"},
-    {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, "-minus 5"},
+    // A negative number in a section of a limit below zero: one program keeps its minus, the
+    // other not; of a section for numbers below zero, both leave it out.
+    {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, nullptr},
+    {"ConditionMinusOfALimitBelowZero", "[<=-1]0;0", -19.99, false, nullptr},
+    {"ConditionBelowZeroLeavesTheMinus", "[<0]0.0;0", -19.99, false, "20.0"},
+    // Near a whole second, a clock time one program rounds, the other keeps the second it is in
+    // (unless its 15 digits reach the next): "02:29" and "02:30" of 149.9999999 seconds.
+    {"SecondsAHairBelowABoundary", "mm:ss", 0.00173611111, false, nullptr},
+    {"TenthsAHairBelowABoundary", "mm:ss.0;@", 0.00173611111, false, nullptr},
+    {"TenthsRoundedWithinTheSecond", "mm:ss.0", 0.1234567, false, "57:46.7"},
+    {"SecondsOfAThirdOfADay", "h:mm:ss", 1.0 / 3, false, "8:00:00"},
+    {"ElapsedSecondsRounded", "[h]:mm:ss", 45000.1234567, false, "1080002:57:47"},
+    // The nearest fraction, where the continued fraction's last step that fits is another.
+    {"FractionNotAContinuedFractionStep", "# ?/?", 0.075, false, nullptr},
+    {"FractionAContinuedFractionStep", "# ?/?", 0.3, false, " 2/7"},
+    // Two locales in one code: one program reads none of it.
+    {"TwoLocales", "[$-407][$-807]dd.mm.yy", 45657.999, false, nullptr},
     {"ZeroInPositiveSection", "#,##0_);(#,##0)", 0, false, "0 "},
     {"NegativeSection", "#,##0_);(#,##0)", -1234567, false, "(1,234,567)"},
     {"EveryThousand", "#,##0", 1234567, false, "1,234,567"},
     {"JapaneseLocaleNames", "[$-411]dddd", 45366, false, nullptr},
     {"JapaneseLocaleDigits", "[$-411]yyyy/m/d", 45366, false, "2024/3/15"},
     {"SystemDateFormat", "[$-F800]dddd, mmmm dd, yyyy", 45366, false, nullptr},
-    // Past half a second: one sheet rounds, the other (in some formats) does not.
-    {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, nullptr},
+    // Past half a second: both round elapsed time; a clock time one program rounds, the other
+    // not.
+    {"SecondsRounded", "[h]:mm:ss", 0.5000069, false, "12:00:01"},
+    {"ClockSecondsPastHalf", "h:mm:ss", 0.5000069, false, nullptr},
     {"SecondsBelowHalf", "h:mm:ss", 0.5000040, false, "12:00:00"},
     {"HundredthsRounded", "hh:mm:ss.00", 0.0000016203703703703704, false, "00:00:00.14"},
     {"RoundingCarriesIntoTheDay", "m/d/yyyy h:mm:ss", 36527 - 1e-11, false, "1/2/2000 0:00:00"},
@@ -677,7 +882,9 @@ const Case kCases[] = {
     {"DateAndTimeThenText", "m/d/yy h:mm;@", 45366.3541666667, false, "3/15/24 8:30"},
     {"NumberThenText", "0.00;@", -0.5, false, "-0.50"},
     {"TextOnly", "@;@", 1234.5678, false, "1234.5678"},
-    {"TextAmongNumbers", "0;@;0", 1, false, nullptr},
+    // '@' in a section for numbers: the numbers that fall to it refused, the others shown.
+    {"TextAmongNumbers", "0;@;0", 1, false, "1"},
+    {"NumberFallingToText", "#,##0;@;0", -1234.5, false, nullptr},
     // Fractions, built-in ids 12 and 13 among them; a whole number shows blanks the sheets
     // leave apart, and an exact half of the denominator's unit rounds apart.
     {"FractionOfOneDigit", "# ?/?", 0.5, false, " 1/2"},
@@ -686,10 +893,19 @@ const Case kCases[] = {
     {"FractionInEighths", "# ?/8", -0.4, false, "- 3/8"},
     {"FractionNearest", "# ?/?", 3.14159265358979, false, "3 1/7"},
     {"FractionInHundredths", "# ??/100", 3.75, false, "3 75/100"},
-    {"FractionOfAWholeNumber", "# ?/?", 3, false, nullptr},
+    // A whole number: its digits and a blank for each character of the fraction.
+    {"FractionOfAWholeNumber", "# ?/?", 3, false, "3    "},
+    {"FractionOfAWholeNumberWide", "# ???/???", 42, false, "42        "},
+    {"FractionOfAWholeNegative", "# ?/?", -3, false, "-3    "},
+    {"FractionOfZeroWithoutWhole", "?/?", 0, false, "0/1"},
+    {"FractionOfAWholeNumberFixed", "# ?/8", 3, false, nullptr},
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
     {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
+    // 0.1339285714285714 stands a hair nearer 1/8 than 1/7 (15/112 is as near to both): one
+    // program shows "1/8", the other "1/7".
+    {"FractionOfTwoEquallyNear", "?/?", 0.1339285714285714, false, nullptr},
+    {"FractionOfTwoEquallyNearWhole", "# ?/?", 3.1339285714285714, false, nullptr},
     // The "Special" codes: literals among the digits of the whole part.
     {"ZipPlusFour", "00000-0000", 980526399, false, "98052-6399"},
     {"SocialSecurity", "000-00-0000", 123456789, false, "123-45-6789"},
@@ -717,22 +933,67 @@ const Case kCases[] = {
     {"GermanDateEscaped", "[$-407]yyyy\\-mm\\-dd", 45366, false, "2024-03-15"},
     {"EnglishDateDotted", "[$-409]d\\.m\\.yyyy", 45366, false, "15.3.2024"},
     {"GermanNamesInFull", "[$-407]dddd, d. mmmm yyyy", 45366, false, "Freitag, 15. M\xE4rz 2024"},
-    {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr},
+    // A language's short months, where both programs shorten them alike.
+    {"GermanShortMonth", "[$-407]d. mmm yyyy", 45366, false, nullptr}, // "Mär" and "Mrz"
+    {"GermanShortMonthOfJanuary", "[$-407]d. mmm yy;@", 32874, false, "1. Jan 90"},
+    {"GermanShortMonthOfOctober", "[$-407]mmm yy;@", 39000, false, "Okt 06"},
+    {"AustrianShortMonth", "[$-C07]d-mmm-yy", 45657.999988, false, "31-Dez-24"},
+    {"FrenchShortMonth", "[$-40C]d\\ mmm\\ yyyy;@", 45366, false, "15 mars 2024"},
+    {"FrenchShortMonthWithAPoint", "[$-40C]d mmm yyyy", 45307, false, nullptr},
+    {"DutchShortMonth", "[$-413]d-mmm-yy", 45366, false, "15-mrt-24"},
     {"ItalianHalfOfTheDay", "[$-410]h:mm AM/PM", 0.75, false, nullptr},
     {"CommaAmongDecimals", "0.0,0", 1234567.891, false, "1234567.89"},
     {"CommaAfterABlank", "0 ,", 1234567, false, nullptr},
     {"ThreeLettersOfElapsedHours", "[hhh]:mm", 1.5, false, nullptr},
     // Past 15 digits: a number they do not give exactly is shown apart; General of a small
     // number of many digits too.
-    {"DigitsBeyond15", "0", 9007199254740991, false, nullptr},
+    {"DigitsBeyond15", "0", 9007199254740991, false, "9007199254740990"},
+    {"DigitsBeyond15Grouped", "#,##0.00", 1.2345678901234566e17, false,
+     "123,456,789,012,346,000.00"},
     {"ExactBeyond15", "0", 1e17, false, "100000000000000000"},
     {"GeneralSmallOfManyDigits", "General", 1.23456789e-09, false, nullptr},
     {"GeneralSmallOfFewDigits", "General", 1e-07, false, "0.0000001"},
-    {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, "1.80E+308"},
+    // Below 1e-4, the digits of General: one program shows all of them, the other rounds to
+    // six with an exponent ("1.23457E-05") once they pass eleven characters.
+    {"GeneralSmallOfSevenDigits", "General", 0.00001234567, false, nullptr},
+    {"GeneralSmallOfSevenDigitsNegative", "General", -0.00001234567, false, nullptr},
+    {"GeneralSmallWithinElevenCharacters", "General", 0.00001234, false, "0.00001234"},
+    {"LargestDouble", "0.00E+00", 1.7976931348623157e308, false, nullptr}, // "INF" in one
     {"IsoDateSerial", "m/d/yyyy", 45366.3541666667, false, "3/15/2024"},
     // Zero under many percent signs is zero however the sheets scale it; another number not.
     {"ZeroUnderManyPercents", "0%%%", 0, false, "0%%%"},
     {"NumberUnderManyPercents", "0%%", 0.5, false, nullptr},
+    // Families both programs show alike, each refused once.
+    {"HashesWithoutGrouping", "##0.00", 12.5, false, "12.50"},
+    {"HashesWithoutGroupingLarge", "##0", 1234567.891, false, "1234568"},
+    {"HashesWithoutGroupingPercent", "##0.0%", 0.125, false, "12.5%"},
+    {"HashesWithoutGroupingNegative", "##0.00_);(##0.00)", -98765.4321, false, "(98765.43)"},
+    {"BlanksBeforeGroupedDigits", "#,??0.00", 12, false, " 12.00"},
+    {"BlanksAmongGroups", "?,???", 12, false, "   12"},
+    {"BlankBeforeGroupedDigits", "??,??0", 1234.5, false, " 1,235"},
+    {"HalfOfTheDayInSmallLetters", "h:mm am/pm", 0.75, false, "6:00 PM"},
+    {"DateAndHalfOfTheDayInSmallLetters", "m/d/yyyy h:mm am/pm", 45366.0416666667, false,
+     "3/15/2024 1:00 AM"},
+    {"TwoWholePlacesOfZeros", "00.0E+00", 12345, false, "01.2E+04"},
+    {"ThreeWholePlacesOfZeros", "000.0E+00", 0.00123, false, "001.2E-03"},
+    {"TwoWholePlacesOfOne", "00.00E+0", 1, false, "01.00E+0"},
+    {"ExponentOfHashAndZero", "##0.0E+#0", 12345, false, "12.3E+3"},
+    {"ExponentOfHash", "0E+#", 12345, false, "1E+4"},
+    {"ExponentOfHashAtZero", "0E+#", 5, false, nullptr},
+    {"ScientificHalfOfTheDigits", "0.00E+00", 1.045, false, "1.05E+00"},
+    {"EuroOfTheFormatDialogs", "[$\xE2\x82\xAC-1]#,##0.00", 1234.5, false,
+     "\x80"
+     "1,234.50"},
+    {"EuroOfTheGermanDialog", "[$\xE2\x82\xAC-2]\\ #,##0.00", 12.5, false, "\x80 12.50"},
+    {"OtherDigitsInEnglish", "[DBNum1]0", 123, false, "123"},
+    {"OtherDigitsOfJapanese", "[DBNum1][$-411]General", 123, false, nullptr},
+    {"GermanMarks", "[$-407]##0.0E+0", 0.125, false, "125,0E-3"},
+    {"FrenchMarks", "[$-40C]0.0", 42, false, "42,0"},
+    {"FrenchThousands", "[$-40C]#,##0.0", 1234, false, nullptr},
+    {"GermanMarksOfTheFirstSectionOnly", "0.0;[$-407]0.0", -5.5, false, nullptr},
+    {"TenthsOfASecond", "ss.0", 0.0416608796, false, "59.5"},
+    {"ElapsedSecondsOfManyDays", "[s]", 1000.0001, false, "86400009"},
+    {"PercentAfterABlankOfAHalf", "0.0 %", 0.0005, false, "0.1 %"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Issue, NumberFormatCaseTest, ::testing::ValuesIn(kCases),

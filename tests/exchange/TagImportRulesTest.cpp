@@ -235,7 +235,8 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
         {"0_)", 5, "5 "},
         {"_(0.00 \"\xE2\x82\xAC\"_)", 12.5, " 12.50 \x80 "},
         {"\" \"0", 7, " 7"},
-        {"# ?/?", 3, ""}, // a whole number: the sheets leave different blanks for its fraction
+        {"# ?/?", 3, "3    "}, // a whole number: a blank for each character of its fraction
+        {"# ?/8", 3, ""},      // of a fixed denominator the sheets leave different blanks
         {"[>100]0;0", 5, "5"},
         {"[>100]\"big\";0", -5, ""}, // the sheets differ on its minus
     };

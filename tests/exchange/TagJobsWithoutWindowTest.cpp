@@ -302,25 +302,28 @@ TEST_F(TagJobsWithoutWindowTest, AFieldWithANulByteRefusesItsRow) {
     EXPECT_EQ(result.kept, 1u);
 }
 
-// The log keeps 5,000 lines: every refused row's entry comes before the notices, which fill the
-// room left, and a last line counts the lines of each kind not shown. Rows of notices first,
+// The log names every refused row, however many, ahead of the notices, which keep their first
+// 5,000 lines; a last line counts the lines of notices not shown. Only past a bound of bytes
+// that no worksheet reaches (set small here) are error entries counted. Rows of notices first,
 // then refused rows (each entry two lines).
-TEST_F(TagJobsWithoutWindowTest, TheCappedLogKeepsEveryRefusedRowAheadOfNotices) {
+TEST_F(TagJobsWithoutWindowTest, TheLogNamesEveryRefusedRowAheadOfNotices) {
     const struct {
         long notices;
         long refused;
-        long refusedShown; // the first refused rows whose entries show
+        size_t mostErrorBytes; // 0: the log's own bound
+        long refusedShown;     // the first refused rows whose entries show
         long noticesShown;
         std::string last; // the log's last line
     } cases[] = {
-        {3000, 1250, 1250, 1250,
-         "... and 0 more lines of errors and 3500 more lines of notices, not shown.\r\n"},
-        {0, 2600, 2500, 0,
-         "... and 200 more lines of errors and 0 more lines of notices, not shown.\r\n"},
-        {100, 100, 100, 100, ""},
+        {3000, 1250, 0, 1250, 2500,
+         "... and 0 more lines of errors and 1000 more lines of notices, not shown.\r\n"},
+        {0, 6000, 0, 6000, 0, ""},
+        {100, 100, 0, 100, 100, ""},
+        // A bound of 5,000 bytes: the entries up to the one that reaches it (some 45 of them).
+        {0, 300, 5000, 0, 0, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.notices);
+        SCOPED_TRACE(c.refused);
         ResetTagServiceGlobals();
         const long rows = 1 + c.notices + c.refused;
         SheetArray cells(rows, 5, 1);
@@ -334,7 +337,10 @@ TEST_F(TagJobsWithoutWindowTest, TheCappedLogKeepsEveryRefusedRowAheadOfNotices)
         TAG_SHEET_IMPORT options;
         options.kind = "Tag";
         options.columns = {1, 2, 0, 4, 5, 0, 0, 0};
-        const std::string log = TagImportJob(ProjectTags()).ImportSheet(cells, options, {}).log;
+        TagImportJob job(ProjectTags());
+        if (c.mostErrorBytes)
+            job.m_mostLogErrorBytes = c.mostErrorBytes;
+        const std::string log = job.ImportSheet(cells, options, {}).log;
         const auto holds = [&log](const std::string& line) {
             return log.find(line) != std::string::npos;
         };
@@ -344,22 +350,41 @@ TEST_F(TagJobsWithoutWindowTest, TheCappedLogKeepsEveryRefusedRowAheadOfNotices)
                    " is not imported";
         };
         const auto noticeLine = [](long r) { return "Notice: row " + std::to_string(r) + ":"; };
-        EXPECT_TRUE(holds(refusedLine(c.refusedShown - 1)));
-        EXPECT_FALSE(holds(refusedLine(c.refusedShown)));
-        if (c.noticesShown > 0)
+        long refusedShown = c.refusedShown;
+        if (c.mostErrorBytes) {
+            // The entries kept are the first ones whose bytes reach the bound, the others
+            // counted.
+            const size_t next = log.find(refusedLine(1));
+            while (holds(refusedLine(refusedShown)))
+                ++refusedShown;
+            const size_t end = log.find("... and ");
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_GE(end, c.mostErrorBytes);
+            EXPECT_LT(log.rfind(refusedLine(refusedShown - 1), end), c.mostErrorBytes);
+            EXPECT_GT(refusedShown, long(c.mostErrorBytes / next / 2));
+            EXPECT_EQ(log.substr(end), "... and " + std::to_string(2 * (c.refused - refusedShown)) +
+                                           " more lines of errors and 0 more lines of notices, "
+                                           "not shown.\r\n");
+            continue;
+        }
+        EXPECT_TRUE(holds(refusedLine(refusedShown - 1)));
+        EXPECT_FALSE(holds(refusedLine(refusedShown)));
+        if (c.noticesShown > 0) {
             EXPECT_TRUE(holds(noticeLine(1 + c.noticesShown)));
+        }
         EXPECT_FALSE(holds(noticeLine(2 + c.noticesShown)));
         // Every refused row shown comes before the first notice.
-        EXPECT_LT(log.find(refusedLine(c.refusedShown - 1)), log.find("Notice:"));
-        EXPECT_LE(std::count(log.begin(), log.end(), '\n'), long(ImportLog::kMaxLines) + 1);
+        if (c.noticesShown > 0) {
+            EXPECT_LT(log.find(refusedLine(refusedShown - 1)), log.find("Notice:"));
+        }
         EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 3) + 1), c.last.empty() ? "\r\n" : c.last);
     }
 }
 
 // Empty lines are rows that each give the entry "Tag Name is Empty", taken or counted as the
-// log's bound says: a file of many empty lines gives the log, the rows and the tags that the
-// same file gives with lines of one comma (which read alike, one line at a time), and the
-// lines past the log's bound cost one step of the job together.
+// log's bound (set small here) says: a file of many empty lines gives the log, the rows and the
+// tags that the same file gives with lines of one comma (which read alike, one line at a time), and
+// the lines past the log's bound cost one step of the job together.
 TEST_F(TagJobsWithoutWindowTest, EmptyLinesAreRowsOfTheirEntriesHoweverMany) {
     for (const size_t empty : {3ul, 2000ul, 60000ul}) {
         SCOPED_TRACE(empty);
@@ -375,8 +400,11 @@ TEST_F(TagJobsWithoutWindowTest, EmptyLinesAreRowsOfTheirEntriesHoweverMany) {
             TAG_CSV_IMPORT options;
             options.kind = "Tag";
             steps = 0;
-            return TagImportJob(ProjectTags())
-                .ImportCsv(csv, options, [&steps](const LONG_JOB_STATUS&) { return ++steps > 0; });
+            // A bound of some 2,000 lines of entries, so that the lines past it show.
+            TagImportJob job(ProjectTags());
+            job.m_mostLogErrorBytes = 2000 * 30;
+            return job.ImportCsv(csv, options,
+                                 [&steps](const LONG_JOB_STATUS&) { return ++steps > 0; });
         };
         const std::string head = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
                                  "A1,UNSIGNED_INT_16,,,5,NO,INTERNAL,\r\n";
@@ -429,19 +457,11 @@ TEST_F(TagJobsWithoutWindowTest, ManyRowsMakeTheWindowsTextsAFewTimes) {
         EXPECT_LE(texts.made, 2u * 101u);
         EXPECT_EQ(texts.status, "Reading Tag # " + std::to_string(kRows - 1));
         EXPECT_EQ(texts.detail, "Reading Tag(s) from CSV # " + std::to_string(kRows));
-        // Every row gives an entry (the first "A" makes a tag and says so); those past the
-        // log's bound are counted, line by line, as if they had been written.
+        // Every row gives an entry (the first "A" makes a tag and says so), each in the log.
         const std::string& log = result.log;
         EXPECT_EQ(result.entries, uint32_t(kRows));
-        const size_t second = log.find("\n2  ") + 1, third = log.find("\n3  ") + 1;
-        const long first = std::count(log.begin(), log.begin() + long(second), '\n');
-        const long each = std::count(log.begin() + long(second), log.begin() + long(third), '\n');
-        const size_t last = log.rfind('\n', log.size() - 3) + 1;
-        const long shown = std::count(log.begin(), log.begin() + long(last), '\n');
-        EXPECT_GE(shown, long(ImportLog::kMaxLines));
-        EXPECT_EQ(log.substr(last), "... and " + std::to_string(first + (kRows - 1) * each - shown) +
-                                        " more lines of errors and 0 more lines of notices, not "
-                                        "shown.\r\n");
+        EXPECT_NE(log.find("\n" + std::to_string(kRows) + "  "), std::string::npos);
+        EXPECT_EQ(log.find("not shown"), std::string::npos);
     }
     // The workbook road: rows without a name.
     ResetTagServiceGlobals();

@@ -1,28 +1,39 @@
 #!/usr/bin/python3
 """Makes tests/exchange/data/number-formats.tsv: the text a spreadsheet program shows for a
-number in a number format, for thousands of (format code, number, date system) cases. The
-import's renderer (app/exchange/SheetNumberFormat.cpp) is held to this table by
-NumberFormatTableTest, which walks every row through an .xlsx and an .xls workbook.
+number in a number format, for thousands of (format code, number, date system) cases, and the
+text of a second judge, numfmt (the npm package, which follows the other spreadsheet program's
+rules). The import's renderer (app/exchange/SheetNumberFormat.cpp) is held to this table by
+NumberFormatTableTest, which walks every row through an .xlsx and an .xls workbook, and lets
+the renderer refuse a row as "the programs show it apart" only where the two judges differ.
 
-Run by hand, never by the build or CI (which need no spreadsheet program):
+Run by hand, never by the build or CI (which need neither program):
 
     apt-get install libreoffice-calc-nogui python3-uno
-    /usr/bin/python3 tests/exchange/make_format_table.py            # writes the table
-    /usr/bin/python3 tests/exchange/make_format_table.py OUT.tsv    # or elsewhere
-    /usr/bin/python3 tests/exchange/make_format_table.py --judge TABLE  # the last two columns again
+    mkdir /tmp/numfmt && (cd /tmp/numfmt && npm install numfmt@4.1.5)
+    /usr/bin/python3 tests/exchange/make_format_table.py --numfmt /tmp/numfmt   # the table
+    /usr/bin/python3 tests/exchange/make_format_table.py --numfmt /tmp/numfmt OUT.tsv
+    /usr/bin/python3 tests/exchange/make_format_table.py --judge TABLE   # expected, reason again
+    /usr/bin/python3 tests/exchange/make_format_table.py --numfmt /tmp/numfmt --second-judge TABLE
+    /usr/bin/python3 tests/exchange/make_format_table.py --numfmt /tmp/numfmt \
+        --from-workbook 'REGEX' TABLE   # the rows whose code REGEX finds, from LibreOffice again
 
-It starts LibreOffice headless, and for each case sets a cell's number format (the code read in
-the en-US locale, as a workbook's codes are written) and value, with the document's null date
-of the case's date system, and takes the cell's shown text: the sheet of cases is saved as text
-with its cells as shown (as XCell.getString gives them, thousands at a time). The codes are the
-built-in formats and codes generated over the whole grammar with a fixed seed, so the table is
-the same on every run of the same program.
+It starts LibreOffice headless and, for each chunk of cases, writes them into an .xlsx workbook
+as a workbook's writer does (python3-openpyxl: each number to its last digit, in its code, the
+built-in codes as their ids, the workbook counting dates in the case's date system), opens it,
+and takes each cell's shown text (the sheet saved as text with its cells as shown): the text a
+user meets, who opens a file. (A code set through the program's interface can show otherwise:
+"##0.00" grouped as "1,234.50"; the largest numbers, which LibreOffice reads from a file as
+infinite, are taken through its interface.) numfmt_texts.js gives numfmt's text of each row
+(format(code, number, {locale: "en-US"}); a 1904 row as the 1900 serial 1,462 days later where
+that stands in for it). The codes are the built-in formats and codes generated over the whole
+grammar with a fixed seed, so the table is the same on every run of the same programs.
 
 Columns: family, code, number (shortest round-trip text), system (1900 or 1904), shown (what
 LibreOffice shows; "" where it does not read the code), expected ("show": a text column takes
 exactly `shown`; "refuse": the import refuses the cell naming it), reason (why a row is refused,
 for the places where LibreOffice and the workbook writer's own spreadsheet program are known to
-show different texts, or where LibreOffice does not read the code).
+show different texts, or where LibreOffice does not read the code), numfmt ("=" where numfmt
+gives the shown text, "#none" where it gives none, else its text).
 """
 
 import math
@@ -33,10 +44,13 @@ import sys
 import tempfile
 import time
 
-import uno  # noqa: F401  (python3-uno)
-from com.sun.star.beans import PropertyValue  # noqa: E402
-from com.sun.star.lang import Locale  # noqa: E402
-from com.sun.star.util import Date as UnoDate  # noqa: E402
+try:  # python3-uno: only the runs that start LibreOffice need it
+    import uno  # noqa: F401
+    from com.sun.star.beans import PropertyValue  # noqa: E402
+    from com.sun.star.lang import Locale  # noqa: E402
+    from com.sun.star.util import Date as UnoDate  # noqa: E402
+except ImportError:
+    uno = None
 
 SEED = 98
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "data", "number-formats.tsv")
@@ -357,11 +371,16 @@ def judge(family, code, number, system, shown, readable):
     return "show", ""
 
 
+# Numbers from here on LibreOffice reads from an .xlsx file as infinite ("INF").
+LARGEST_READ = 1.797693134862315e308
+
+
 class Office:
     """LibreOffice with one sheet; started again when a case makes it fail."""
 
-    def __init__(self):
+    def __init__(self, via_workbook=True):
         self.process = None
+        self.via_workbook = via_workbook
         self.start()
 
     def kill(self, process):
@@ -377,6 +396,7 @@ class Office:
             self.process.wait(30)
         self.process, ctx = start_office()
         desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+        self.desktop = desktop
         hidden = PropertyValue()
         hidden.Name, hidden.Value = "Hidden", True
         self.doc = desktop.loadComponentFromURL("private:factory/scalc", "_blank", 0, (hidden,))
@@ -426,7 +446,27 @@ class Office:
             p = PropertyValue()
             p.Name, p.Value = name, value
             store.append(p)
-        self.doc.storeToURL("file://" + self.csv, tuple(store))
+        if self.via_workbook:
+            self.store_reopened(cases, system, tuple(store))
+        else:
+            self.doc.storeToURL("file://" + self.csv, tuple(store))
+        texts = self.read_csv(cases)
+        if self.via_workbook:
+            # The largest numbers LibreOffice reads from a file as infinite, which the writer's
+            # program does not: those are taken as the program shows the number itself.
+            huge = [k for k, (_, number) in enumerate(cases) if abs(number) >= LARGEST_READ]
+            if huge:
+                self.via_workbook = False
+                try:
+                    again = self.shown_all([cases[k] for k in huge], system)
+                finally:
+                    self.via_workbook = True
+                for k, text in zip(huge, again):
+                    texts[k] = text
+        return texts
+
+    def read_csv(self, cases):
+        """The texts of the cases in the sheet saved as text (None: a code not read)."""
         import csv
         with open(self.csv, encoding="utf-8", newline="") as f:
             lines = list(csv.reader(f, delimiter="\t", quotechar='"'))
@@ -437,6 +477,32 @@ class Office:
             else:
                 texts.append(lines[k][0] if k < len(lines) and lines[k] else "")
         return texts
+
+    def store_reopened(self, cases, system, store):
+        """Writes the cases into an .xlsx workbook as a workbook's writer writes them (numbers
+        to their last digit, a built-in code as its id), opens it, and saves what it shows as
+        text: the text a user meets, who opens a file. A code set through the program's
+        interface can show otherwise ("##0.00" grouped as "1,234.50"), and the program's own
+        .xlsx files hold 15 digits of a number."""
+        import openpyxl
+        from openpyxl.utils.datetime import CALENDAR_MAC_1904
+        book = tempfile.mktemp(suffix=".xlsx")
+        workbook = openpyxl.Workbook()
+        if system == 1904:
+            workbook.epoch = CALENDAR_MAC_1904
+        sheet = workbook.active
+        for r, (code, number) in enumerate(cases, start=1):
+            cell = sheet.cell(row=r, column=1, value=float(number))
+            cell.number_format = code if code else "General"
+        workbook.save(book)
+        hidden = PropertyValue()
+        hidden.Name, hidden.Value = "Hidden", True
+        again = self.desktop.loadComponentFromURL("file://" + book, "_blank", 0, (hidden,))
+        try:
+            again.storeToURL("file://" + self.csv, store)
+        finally:
+            again.close(True)
+            os.unlink(book)
 
     def shown_in_time(self, cases, system, seconds):
         """shown_all, the program ended (and so the call failed) when it takes longer than
@@ -464,31 +530,128 @@ class Office:
         self.process.wait(30)
 
 
+HEADER = "family\tcode\tnumber\tsystem\tshown\texpected\treason\tnumfmt\n"
+# The reasons that come from the spreadsheet program's answer, kept when the rows are judged
+# again.
+OWN_REASONS = ("LibreOffice does not read the code", "LibreOffice fails on it",
+               "the shown text holds a tab or line end")
+
+
+def read_table(path):
+    """The rows of a table, each a list of its eight fields (a table of seven columns, made
+    before the second judge, gets an empty eighth)."""
+    with open(path, encoding="utf-8") as f:
+        f.readline()
+        rows = [line.rstrip("\n").split("\t") for line in f]
+    return [row + [""] * (8 - len(row)) for row in rows]
+
+
+def write_table(path, rows):
+    with open(path, "w", encoding="utf-8", newline="\n") as f:
+        f.write(HEADER)
+        for row in rows:
+            f.write("\t".join(row) + "\n")
+
+
 def rejudge(path):
     """Judges the rows of a table made before again, without the spreadsheet program."""
-    with open(path, encoding="utf-8") as f:
-        header = f.readline()
-        rows = [line.rstrip("\n").split("\t") for line in f]
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(header)
-        for family, code, number, system, shown, expected, reason in rows:
-            if reason not in ("LibreOffice does not read the code", "LibreOffice fails on it",
-                              "the shown text holds a tab or line end"):
-                expected, reason = judge(family, code, float(number), int(system), shown, True)
-            f.write("\t".join((family, code, number, system, shown, expected, reason)) + "\n")
+    rows = read_table(path)
+    for row in rows:
+        family, code, number, system, shown, expected, reason = row[:7]
+        if reason not in OWN_REASONS:
+            row[5:7] = judge(family, code, float(number), int(system), shown, True)
+    write_table(path, rows)
     print("%d rows judged again in %s" % (len(rows), path))
 
 
-def main():
-    if len(sys.argv) > 2 and sys.argv[1] == "--judge":
-        return rejudge(sys.argv[2])
-    out_path = sys.argv[1] if len(sys.argv) > 1 else OUT
-    r = random.Random(SEED + 1)
-    cases = []  # family, code, number, system
-    for family, code in codes():
-        nums = numbers_for(family, r)
-        for system in (1900, 1904) if is_date_code(code) else (1900,):
-            cases.extend((family, code, number, system) for number in nums)
+def has_condition(code):
+    return "<" in plain_letters(code, lambda inside, closed: "<" if inside[:1] in "<>=" else "")
+
+
+def has_elapsed(code):
+    return "[" in plain_letters(code, lambda inside, closed: "[" if closed and inside and
+                                inside[0] in "hms" and inside.strip(inside[0]) == "" else "")
+
+
+def second_judge_number(code, number, system):
+    """The number numfmt shows for a row, None where it cannot stand in for the row: numfmt
+    counts dates from 1900 only, so a 1904 serial is given as the 1900 serial 1,462 days later,
+    which holds only for a code that picks its section by sign alone, for a number not
+    negative, and for elapsed time without a date (elapsed time counts from serial 0 in both)."""
+    if system == 1900:
+        return number
+    if number < 0 or has_condition(code) or (number == 0 and len(split_sections(code)) >= 3):
+        return None
+    if has_elapsed(code):
+        return None if shows_date_part(code) else number
+    return number + 1462
+
+
+def split_sections(code):
+    """A code's sections, split at the semicolons outside quotes, escapes and brackets."""
+    out, start, quoted, bracket, i = [], 0, False, False, 0
+    while i < len(code):
+        c = code[i]
+        if c == "\\" and not quoted:
+            i += 1
+        elif c == '"':
+            quoted = not quoted
+        elif c == "[" and not quoted:
+            bracket = True
+        elif c == "]" and not quoted:
+            bracket = False
+        elif c == ";" and not quoted and not bracket:
+            out.append(code[start:i])
+            start = i + 1
+        i += 1
+    out.append(code[start:])
+    return out
+
+
+# The eighth column: numfmt's text where it is not the shown one, "=" where it is, NO_JUDGE
+# where numfmt gives none (it does not read the code, or cannot stand in for the row).
+NO_JUDGE = "#none"
+
+
+def second_judge(rows, numfmt_dir):
+    """Fills the eighth column of `rows` with the text numfmt (installed in `numfmt_dir`, the
+    folder of its node_modules) gives for each row, through numfmt_texts.js."""
+    import json
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "numfmt_texts.js")
+    asked = []
+    for k, row in enumerate(rows):
+        value = second_judge_number(row[1], float(row[2]), int(row[3]))
+        if value is not None:
+            asked.append(k)
+    cases = "".join(json.dumps([rows[k][1] if rows[k][1] else "General",
+                                second_judge_number(rows[k][1], float(rows[k][2]),
+                                                    int(rows[k][3]))]) + "\n"
+                    for k in asked)
+    env = dict(os.environ, NODE_PATH=os.path.join(numfmt_dir, "node_modules"))
+    done = subprocess.run(["node", script], input=cases.encode("utf-8"), env=env,
+                          stdout=subprocess.PIPE, check=True)
+    texts = [json.loads(line) for line in done.stdout.decode("utf-8").splitlines()]
+    if len(texts) != len(asked):
+        raise SystemExit("numfmt gave %d texts for %d rows" % (len(texts), len(asked)))
+    for row in rows:
+        row[7] = NO_JUDGE
+    for k, text in zip(asked, texts):
+        if text is None:
+            continue
+        text = text.replace("\t", " ").replace("\n", " ").replace("\r", " ")
+        if text == rows[k][4]:
+            rows[k][7] = "="
+        elif text in ("=", NO_JUDGE):
+            raise SystemExit("numfmt's text %r reads as a mark" % text)
+        else:
+            rows[k][7] = text
+    agree = sum(1 for row in rows if row[7] == "=")
+    print("numfmt: %d rows judged, the same text in %d" % (len(asked), agree), file=sys.stderr)
+
+
+def shown_texts(cases):
+    """What LibreOffice shows for each (family, code, number, system) case: its text, None
+    where it does not read the code, "\0fails" where it fails on the case."""
     office = Office()
     shown = {}
     try:
@@ -499,7 +662,7 @@ def main():
                 part = mine[at:at + chunk]
                 try:
                     texts = office.shown_in_time([(cases[k][1], cases[k][2]) for k in part],
-                                                 system, 30)
+                                                 system, 60)
                 except Exception:
                     # The program failed on a case of the chunk: code by code, and where a code
                     # fails, value by value, so that one value it hangs on (a huge number in a
@@ -512,7 +675,7 @@ def main():
                     for code, ks in by_code.items():
                         try:
                             got = office.shown_in_time([(code, cases[k][2]) for k in ks],
-                                                       system, 10)
+                                                       system, 20)
                         except Exception:
                             office.start()
                             got = [office.shown_one(code, cases[k][2], system) for k in ks]
@@ -522,23 +685,69 @@ def main():
                 print("%d of %d cases" % (len(shown), len(cases)), file=sys.stderr, flush=True)
     finally:
         office.stop()
-    rows = []
-    for k, (family, code, number, system) in enumerate(cases):
-        text = shown[k]
-        if text == "\0fails":
-            text, expected, reason = "", "refuse", "LibreOffice fails on it"
-        else:
-            expected, reason = judge(family, code, number, system, text or "", text is not None)
-            text = text or ""
-        if "\t" in text or "\n" in text:
-            expected, reason = "refuse", "the shown text holds a tab or line end"
-            text = text.replace("\t", " ").replace("\n", " ")
-        rows.append((family, code, shortest(number), str(system), text, expected, reason))
-    with open(out_path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("family\tcode\tnumber\tsystem\tshown\texpected\treason\n")
-        for row in rows:
-            f.write("\t".join(row) + "\n")
-    print("%d rows written to %s" % (len(rows), out_path))
+    return shown
+
+
+def table_row(family, code, number, system, text):
+    """A row of the table from what LibreOffice shows (as shown_texts gives it), judged; its
+    eighth column left for second_judge."""
+    if text == "\0fails":
+        text, expected, reason = "", "refuse", "LibreOffice fails on it"
+    else:
+        expected, reason = judge(family, code, number, system, text or "", text is not None)
+        text = text or ""
+    if "\t" in text or "\n" in text:
+        expected, reason = "refuse", "the shown text holds a tab or line end"
+        text = text.replace("\t", " ").replace("\n", " ")
+    return [family, code, shortest(number), str(system), text, expected, reason, ""]
+
+
+def main():
+    import argparse
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("table", nargs="?", default=OUT)
+    parser.add_argument("--numfmt", metavar="DIR",
+                        help="the folder numfmt is installed in (npm install numfmt@4.1.5)")
+    parser.add_argument("--judge", action="store_true",
+                        help="judge the rows of TABLE again (expected, reason), no program run")
+    parser.add_argument("--second-judge", action="store_true",
+                        help="numfmt's column of TABLE again, LibreOffice not run")
+    parser.add_argument("--from-workbook", metavar="PATTERN",
+                        help="the shown text of TABLE's rows whose code PATTERN (a regular "
+                        "expression) finds, from LibreOffice again; the rest kept")
+    args = parser.parse_args()
+    if args.judge:
+        return rejudge(args.table)
+    if not args.numfmt:
+        parser.error("--numfmt DIR is needed: the table holds numfmt's text of each row")
+    if args.second_judge:
+        rows = read_table(args.table)
+    elif args.from_workbook:
+        import re
+        pattern = re.compile(args.from_workbook)
+        rows = read_table(args.table)
+        picked = [k for k, row in enumerate(rows) if pattern.search(row[1])]
+        cases = [(rows[k][0], rows[k][1], float(rows[k][2]), int(rows[k][3])) for k in picked]
+        shown = shown_texts(cases)
+        changed = 0
+        for j, k in enumerate(picked):
+            row = table_row(*cases[j], shown[j])
+            changed += row[4] != rows[k][4]
+            rows[k] = row
+        print("%d rows taken again, %d show another text" % (len(picked), changed),
+              file=sys.stderr)
+    else:
+        r = random.Random(SEED + 1)
+        cases = []  # family, code, number, system
+        for family, code in codes():
+            nums = numbers_for(family, r)
+            for system in (1900, 1904) if is_date_code(code) else (1900,):
+                cases.extend((family, code, number, system) for number in nums)
+        shown = shown_texts(cases)
+        rows = [table_row(*case, shown[k]) for k, case in enumerate(cases)]
+    second_judge(rows, args.numfmt)
+    write_table(args.table, rows)
+    print("%d rows written to %s" % (len(rows), args.table))
 
 
 if __name__ == "__main__":

@@ -211,19 +211,13 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
 }
 
 // Empty lines are rows, each refused with its entry: however many there are, the rows around
-// them are taken, and the log shows the first entries and counts the lines of the others.
+// them are taken, and the log names every one of them.
 TEST_F(MessageExchangeBytes, EmptyLinesAreRefusedRowsHoweverMany) {
     const std::string header = ExportedCsvLine(MessageSheetHeader(false));
     const auto line = [](int number) {
         return std::to_string(number) + ",0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,TEXT" +
                std::string(29, ',') + "\r\n";
     };
-    // The lines of errors the log does not show, from its last line.
-    const auto notShown = [](const std::string& log) {
-        const size_t at = log.rfind("... and ");
-        return at == std::string::npos ? -1L : std::stol(log.substr(at + 8));
-    };
-    std::map<size_t, std::string> logs;
     for (const size_t empty : {2000ul, 6000ul, 60000ul}) {
         SCOPED_TRACE(empty);
         std::string lines;
@@ -232,22 +226,17 @@ TEST_F(MessageExchangeBytes, EmptyLinesAreRefusedRowsHoweverMany) {
         const std::string path = Path("empty-lines.csv");
         ASSERT_TRUE(WriteFileAtomic(path, header + line(801) + lines + line(802)));
         theApp.CopiedList(0).RemoveAll();
-        logs[empty] = ImportAndPaste(false, 0, path);
+        const std::string log = ImportAndPaste(false, 0, path);
         MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetCount(), 2);
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "TEXT");
+        // One entry a line, the last naming the last empty row; none counted only.
+        EXPECT_EQ(size_t(std::count(log.begin(), log.end(), '\n')), empty);
+        EXPECT_NE(log.find("Error # " + std::to_string(empty) + ": Row " +
+                           std::to_string(empty + 2) + " "),
+                  std::string::npos);
+        EXPECT_EQ(log.find("... and "), std::string::npos);
     }
-    // Each entry takes as many lines: the count of those not shown grows with the empty lines
-    // by as many lines an entry, and what the log shows stays.
-    const long grown = notShown(logs[60000]) - notShown(logs[6000]);
-    const long perEntry = grown / 54000;
-    EXPECT_GT(perEntry, 0);
-    EXPECT_EQ(grown % 54000, 0);
-    if (notShown(logs[2000]) < 0) {
-        EXPECT_EQ(std::count(logs[2000].begin(), logs[2000].end(), '\n'), 2000 * perEntry);
-    }
-    EXPECT_EQ(logs[60000].substr(0, logs[60000].rfind("... and ")),
-              logs[6000].substr(0, logs[6000].rfind("... and ")));
 }
 
 // How a file's bytes are read: a file of valid UTF-8 that holds characters beyond ASCII is
