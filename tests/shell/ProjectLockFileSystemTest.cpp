@@ -71,33 +71,38 @@ TEST_F(ProjectLockFileSystemTest, ALockTextThatReadsBackOtherwiseIsNeverAnotherC
 }
 
 // Two copies start together from a lock file left empty a minute ago, one of them through a
-// FUSE view of the folder that sees no file lock of the other and answers a look from what it
-// kept of the first one (a bindfs view): the other overtakes it between judging the lock stale
-// and removing it, and makes its own. The copy through the view asks the file system itself
-// before it removes anything, so it never removes the lock the other has just made: in each
-// round exactly one holds the project.
+// FUSE view of the folder that sees no file lock of the other, and that may also answer a look
+// from what it kept of the first one (a bindfs view): the other overtakes it between judging the
+// lock stale and removing it, and makes its own (which the file system may give the very
+// identity of the one removed). The copy through the view asks the file system itself before it
+// removes anything, so it never removes the lock the other has just made: in each round exactly
+// one holds the project.
 TEST_F(ProjectLockFileSystemTest, AViewThatKeepsWhatItSawNeverRemovesANewLock) {
     const std::string lcm = m_root + "P.lcm";
     WriteText(lcm, "project bytes");
     const std::string lockFile = ProjectLock::LockPath(lcm);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        WriteText(lockFile, "");
-        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-        ExpectOneHolderOfCopiesStartedTogether(
-            2,
-            [&](int copy, ProjectLock& lock) {
-                if (copy == 1) {
-                    ProjectLock::SetFileLocksUnseenForTests(true);
-                    ProjectLock::SetAttributesKeptForTests(true);
-                    ProjectLock::SetRemovalPauseForTests(std::chrono::milliseconds(300));
-                }
-                ProjectLock::Holder holder;
-                return lock.Take(lcm, &holder);
-            },
-            false);
-        EXPECT_FALSE(fs::exists(lockFile)) << "let go at the end";
-    }
+    for (const bool keepsWhatItSaw : {false, true})
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::string(keepsWhatItSaw ? "a view that keeps what it saw"
+                                                    : "a view that sees no file lock") +
+                         ", round " + std::to_string(round));
+            WriteText(lockFile, "");
+            fs::last_write_time(lockFile,
+                                fs::file_time_type::clock::now() - std::chrono::minutes(1));
+            ExpectOneHolderOfCopiesStartedTogether(
+                2,
+                [&](int copy, ProjectLock& lock) {
+                    if (copy == 1) {
+                        ProjectLock::SetFileLocksUnseenForTests(true);
+                        ProjectLock::SetAttributesKeptForTests(keepsWhatItSaw);
+                        ProjectLock::SetRemovalPauseForTests(std::chrono::milliseconds(300));
+                    }
+                    ProjectLock::Holder holder;
+                    return lock.Take(lcm, &holder);
+                },
+                false);
+            EXPECT_FALSE(fs::exists(lockFile)) << "let go at the end";
+        }
 }
 
 // A copy closes the project cleanly where its lock file can no longer be removed, emptied or

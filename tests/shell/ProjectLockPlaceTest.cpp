@@ -207,34 +207,6 @@ TEST_F(ProjectLockPlaceTest, ItsVeryBytesPutBackByARenameAreTakenAsItsOwn) {
     }
 }
 
-// Two copies start together from a lock file left empty a minute ago, one of them through a
-// view of the folder that sees no file lock of the other (FUSE), and that the other overtakes
-// between judging the lock stale and removing it: the other removes it and makes its own
-// (which the file system may give the very identity of the one removed). The copy that cannot see the file lock never
-// removes the lock the other has just made: in each round exactly one holds the project.
-TEST_F(ProjectLockPlaceTest, CopiesThatCannotSeeEachOthersLocksNeverBothHoldTheProject) {
-    const std::string lcm = m_root + "P.lcm";
-    WriteText(lcm, "project bytes");
-    const std::string lockFile = ProjectLock::LockPath(lcm);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        WriteText(lockFile, "");
-        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-        ExpectOneHolderOfCopiesStartedTogether(
-            2,
-            [&](int copy, ProjectLock& lock) {
-                if (copy == 1) {
-                    ProjectLock::SetFileLocksUnseenForTests(true);
-                    ProjectLock::SetRemovalPauseForTests(std::chrono::milliseconds(300));
-                }
-                ProjectLock::Holder holder;
-                return lock.Take(lcm, &holder);
-            },
-            false);
-        EXPECT_FALSE(fs::exists(lockFile)) << "let go at the end";
-    }
-}
-
 // A copy that closes the project where its lock file cannot be removed (its folder made
 // read-only meanwhile) leaves a lock that names nobody: the next copy takes it without telling
 // that a copy ended without closing the project.
