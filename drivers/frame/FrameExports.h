@@ -57,11 +57,14 @@ inline void PrepareAtrFile(const std::string& path, bool createMissing)
 
 // A settings dialog about to run: of fixed size, as large as its contents, and beside the window
 // it was opened from, clear of the button that opened it (a dialog left where Qt puts it, over
-// the middle of the screen, would hide that window's OK and Cancel).
+// the middle of the screen, would hide that window's OK and Cancel). It is fitted to the screen
+// before it is placed: fitted only as it shows, it would be placed twice, and a help asked for
+// in between would be placed beside where it no longer stands.
 inline void PlaceSettingsDialog(QDialog& dialog)
 {
     MakeFixedSize(&dialog);
     dialog.adjustSize();
+    FitToScreen(&dialog);
     PlaceBesideActiveWindow(&dialog);
 }
 

@@ -253,6 +253,8 @@ void PlaceBesideOwner(QDialog* window, QWidget* owner)
 {
     MakeFixedSize(window);
     window->adjustSize();
+    // Fitted to the screen before it is placed, so that it is placed once, at the size it shows.
+    FitToScreen(window);
     // The owner's control that has the focus is the button that opened the window, also while
     // the owner's window is not the active one (a help beside it was): the control its window
     // gives the focus to.

@@ -174,3 +174,34 @@ TEST(FitToScreen, ATallDialogKeepsItsButtonsOnTheScreen)
         EXPECT_GE(list->height(), list->minimumHeight());
     }
 }
+
+// A dialog too tall for its screen, shown beside its owner, is fitted to the screen before it
+// is placed: it shows at once where it stays, inside the screen. Fitted only as it showed, it
+// was placed at its full height first and moved again a moment later, and a help asked for in
+// between went beside where the dialog no longer stood.
+TEST(ShowBesideOwner, ATallDialogIsPlacedOnceAtTheSizeItShows)
+{
+    QWidget owner;
+    owner.resize(200, 150);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const QRect area = owner.screen()->availableGeometry();
+    owner.move(area.topLeft() + QPoint(10, 10));
+    QApplication::processEvents();
+    QDialog window(&owner);
+    auto* layout = new QVBoxLayout(&window);
+    for (int i = 0; layout->sizeHint().height() < area.height() + 100; ++i) {
+        layout->addWidget(new QLabel(QStringLiteral("Field %1").arg(i)));
+        layout->addWidget(new QLineEdit);
+    }
+    auto* ok = new QPushButton("OK");
+    layout->addWidget(ok);
+    ShowBesideOwner(&window, &owner);
+    const QRect shown = window.geometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(200);
+    EXPECT_EQ(window.geometry(), shown) << "placed again after it showed";
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    EXPECT_NE(window.findChild<QScrollArea*>(), nullptr);
+}
