@@ -231,8 +231,17 @@ void UploadProgressDlg::OnStart()
         m_progress->hide();
     }
     // An Abort pressed during the write closes the dialog once the sequence has unwound.
-    if (m_bAbortPressed)
+    if (m_bAbortPressed) {
         done(QDialog::Rejected);
+        return;
+    }
+    // A step that disabled Abort moved the focus on to Help, where Enter would open the help:
+    // it goes to the button that closes the window (OK, or Cancel after a failure), else to
+    // Start.
+    if (m_btnCancel->isEnabled())
+        m_btnCancel->setFocus();
+    else if (m_btnStart->isEnabled())
+        m_btnStart->setFocus();
 }
 
 void UploadProgressDlg::ShowStatus(unsigned stringId)

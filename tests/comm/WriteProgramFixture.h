@@ -32,6 +32,7 @@ struct RunResult {
     bool startEnabled = false;
     bool buttonEnabled = false;
     bool barShown = false;
+    std::string focus; // the object name of the control that has the focus
     int result = -1;
 };
 
@@ -105,6 +106,8 @@ protected:
             r.startEnabled = dlg.m_btnStart->isEnabled();
             r.buttonEnabled = dlg.m_btnCancel->isEnabled();
             r.barShown = dlg.m_progress->isVisibleTo(&dlg);
+            if (const QWidget* focus = QApplication::focusWidget(); focus && focus->window() == &dlg)
+                r.focus = focus->objectName().toStdString();
             // A disabled button leaves the window's close button.
             if (dlg.isVisible() && r.buttonEnabled)
                 Click(&dlg, "m_btnCancel");

@@ -99,6 +99,8 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     EXPECT_EQ(r.status, kComplete);
     EXPECT_EQ(r.button, "OK");
     EXPECT_FALSE(r.startEnabled);
+    // Enter closes the window: the focus is on OK, wherever a step that disabled Abort left it.
+    EXPECT_EQ(r.focus, "m_btnCancel");
     EXPECT_EQ(r.result, QDialog::Accepted);
     EXPECT_EQ(Folded(Codes()), c.folded);
     EXPECT_EQ(m_prompter.Texts(), c.prompts);
@@ -277,6 +279,8 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
             EXPECT_TRUE(r.startEnabled);
             EXPECT_EQ(r.button, "Cancel") << "nothing is left to abort";
             EXPECT_EQ(r.buttonEnabled, k != plcStatusRead);
+            // The focus is on the button that closes the window, else on Start.
+            EXPECT_EQ(r.focus, k != plcStatusRead ? "m_btnCancel" : "m_btnStart");
             EXPECT_FALSE(r.barShown) << "no bar tells of a write that failed";
             EXPECT_EQ(sent, k);
             EXPECT_FALSE(m_prompter.Texts().empty());
