@@ -407,7 +407,12 @@ std::string WriteFileBesideInPieces(const std::string& asked,
     if (fd < 0)
         return {};
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    // A file system that keeps no modes gives every file its own and refuses to set one (FAT
+    // through FUSE has no chmod at all, the kernel's FAT refuses a mode it cannot store): the
+    // file is written there with the mode it gets. Any other failure fails the write.
     bool ok = !InjectedFault(path) && ::fchmod(fd, mode) == 0;
+    if (!ok && (errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EPERM))
+        ok = true;
     for (std::string_view piece; ok;) {
         errno = 0;
         if (!next(piece)) {

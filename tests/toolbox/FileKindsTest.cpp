@@ -1,5 +1,6 @@
 // Files the program must not replace or cannot read: a project file made read-only, and
 // paths that are no regular files.
+#include "FileFaultsForTests.h"
 #include "FileUtil.h"
 
 #include <gtest/gtest.h>
@@ -202,5 +203,38 @@ TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNeverWaits)
         }
         EXPECT_EQ(errno, c.error) << c.path;
         EXPECT_TRUE(bytes.empty()) << c.path;
+    }
+}
+
+// A file system that keeps no modes refuses to set one (FAT through FUSE has no chmod: ENOSYS;
+// the kernel's FAT refuses a mode it cannot store: EPERM): the file is written there all the
+// same. Any other failure to set the mode fails the write and leaves the old file.
+TEST(AtomicWrite, AModeTheFileSystemCannotKeepLeavesTheWriteToIt)
+{
+    const std::string folder = PrivateTempFolder() + "no-modes/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = folder + "Plant.lcm";
+    const struct {
+        int error;
+        bool written;
+    } cases[] = {{ENOSYS, true}, {EPERM, true}, {EOPNOTSUPP, true}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
+        // The calls of a write: make the temporary, set its mode, ...
+        FailFileCallForTests(2, c.error);
+        errno = 0;
+        const bool written = WriteFileAtomic(path, std::string("new"));
+        const int error = errno;
+        FailFileCallForTests(0, 0);
+        EXPECT_EQ(written, c.written);
+        if (!c.written)
+            EXPECT_EQ(error, c.error);
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(path, back));
+        EXPECT_EQ(back, c.written ? "new" : "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "no temporary left";
     }
 }
