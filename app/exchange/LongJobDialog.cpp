@@ -27,6 +27,7 @@
 #include "Text8.h"
 #include "TextProgressCtrl.h"
 #include "WaitCursor.h"
+#include "WorkbookQuestions.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -609,7 +610,8 @@ void LongJobDialog::ExportTagsToExcel() {
         range.SetValue(cells);
         m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_APPLICATION)));
         m_Progress->StepIt();
-        const SHEET_HANDOVER handed = app.HandToUser(this, "Tags.xlsx");
+        const SHEET_HANDOVER handed =
+            app.HandToUser([this] { return AskWorkbookSavePath(this, "Tags.xlsx"); });
         m_Progress->StepIt();
         m_Progress->StepIt();
         m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_DONE)));
@@ -617,7 +619,7 @@ void LongJobDialog::ExportTagsToExcel() {
         if (handed == SHEET_HANDOVER_CANCELLED)
             return; // nothing was written, so nothing is reported as exported
         if (handed == SHEET_HANDOVER_WRITE_FAILED) {
-            app.ReportSaveError();
+            ReportFileError(app.SavePath(), app.SaveError());
             return;
         }
         if (handed == SHEET_HANDOVER_NO_WORKBOOK) {

@@ -17,6 +17,7 @@
 #include "TagTypes.h"
 #include "Text8.h"
 #include "Workbook.h"
+#include "WorkbookQuestions.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -102,11 +103,12 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
         if (m_progress)
             m_progress->StepIt();
         // The workbook goes to the user as a file: a save dialog, then the file.
-        const SHEET_HANDOVER handed = excel.HandToUser(parent);
+        const SHEET_HANDOVER handed =
+            excel.HandToUser([parent] { return AskWorkbookSavePath(parent); });
         if (handed == SHEET_HANDOVER_CANCELLED)
             return;
         if (handed == SHEET_HANDOVER_WRITE_FAILED) {
-            excel.ReportSaveError();
+            ReportFileError(excel.SavePath(), excel.SaveError());
             return;
         }
         if (handed == SHEET_HANDOVER_NO_WORKBOOK) {

@@ -4,11 +4,7 @@
 
 #include "Codepage.h"
 #include "CsvText.h"
-#include "ExchangeFileDialog.h"
-#include "ExchangeStrings.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
-#include "Messages.h"
 #include "SheetNumberFormat.h"
 
 #include <cerrno>
@@ -251,20 +247,6 @@ void SheetArray::PutString(long row, long column, std::string text) {
 
 SheetError::SheetError(Kind kind, long scode, const std::string& description)
     : std::runtime_error(description), m_kind(kind), m_scode(scode), m_description(description) {}
-
-void ShowSheetException(const std::exception* error) {
-    const auto* sheet = dynamic_cast<const SheetError*>(error);
-    const unsigned long scode = sheet ? (unsigned long)(uint32_t)sheet->m_scode : 0;
-    if (sheet && sheet->m_kind == SheetError::DISPATCH)
-        Prompt(LoadFormattedString(IDS_SHEET_DISPATCH_EXCEPTION, scode, sheet->m_description),
-               MB_OK, 0, LoadFormattedString(IDS_SHEET_DISPATCH_CAPTION));
-    else if (sheet)
-        Prompt(LoadFormattedString(IDS_SHEET_STATUS_EXCEPTION, scode), MB_OK, 0,
-               LoadFormattedString(IDS_SHEET_STATUS_CAPTION));
-    else
-        Prompt(LoadFormattedString(IDS_SHEET_GENERAL_EXCEPTION), MB_OK, 0,
-               LoadFormattedString(IDS_SHEET_GENERAL_CAPTION));
-}
 
 namespace {
 
@@ -591,26 +573,16 @@ std::string WorkbookFiles::RefusalOf(const std::exception& error) {
     return error.what();
 }
 
-SHEET_HANDOVER WorkbookFiles::HandToUser(QWidget* parent, const std::string& suggestedName) {
+SHEET_HANDOVER WorkbookFiles::HandToUser(const std::function<std::string()>& askWhere) {
     if (!m_lastAdded.IsOpen())
         return SHEET_HANDOVER_NO_WORKBOOK;
-    EXCHANGE_FILE_REQUEST request;
-    request.save = true;
-    request.title = ToQString(LoadFormattedString(IDS_SHEET_SAVE_TITLE));
-    request.defaultSuffix = "xlsx";
-    request.fileName = ToQString(suggestedName);
-    request.filter = ToQString(LoadFormattedString(IDS_SHEET_SAVE_FILTER));
-    const QString path = AskExchangeFileName(parent, request);
-    if (path.isEmpty())
+    const std::string path = askWhere();
+    if (path.empty())
         return SHEET_HANDOVER_CANCELLED;
-    m_savePath = PathFromQString(path);
+    m_savePath = path;
     if (m_lastAdded.SaveAs(m_savePath, &m_saveError))
         return SHEET_HANDOVER_SAVED;
     return m_saveError != 0 ? SHEET_HANDOVER_WRITE_FAILED : SHEET_HANDOVER_NO_WORKBOOK;
-}
-
-void WorkbookFiles::ReportSaveError() const {
-    ReportFileError(m_savePath, m_saveError);
 }
 
 void WorkbookFiles::Quit() {

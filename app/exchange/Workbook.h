@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-class QWidget;
-
 // Spreadsheet workbooks in place of driving a spreadsheet program: the callers make the
 // program's sequence of calls (start, add or open a workbook, its first worksheet, a range,
 // the range's value, hand the workbook to the user, close, quit), and the workbook is a
@@ -105,11 +103,6 @@ public:
 inline constexpr long SHEET_E_BADINDEX = 0x8002000BL;   // an index outside an array or sheet
 inline constexpr long SHEET_E_NOWORKBOOK = 0x800A03ECL; // a call on a workbook that is not open
 
-// Shows the message box of an exception that ended a spreadsheet operation: the status code
-// box, the dispatch box with its description, or the catch-all box for any other exception
-// (nullptr). Plain OK boxes without owner.
-void ShowSheetException(const std::exception* error);
-
 class WorkbookCells;
 
 // A rectangle of cells of a worksheet, rows and columns from 1.
@@ -170,8 +163,8 @@ private:
 enum SHEET_HANDOVER : int {
     SHEET_HANDOVER_SAVED = 0,
     SHEET_HANDOVER_CANCELLED = 1,    // the user cancelled the save dialog: nothing written
-    SHEET_HANDOVER_WRITE_FAILED = 2, // the chosen file could not be written (ReportSaveError
-                                     // tells which and why): the old file is whole
+    SHEET_HANDOVER_WRITE_FAILED = 2, // the chosen file could not be written (SavePath and
+                                     // SaveError tell which and why): the old file is whole
     SHEET_HANDOVER_NO_WORKBOOK = 3,  // the spreadsheet layer could not make the workbook at all
 };
 
@@ -239,12 +232,14 @@ public:
                            const std::function<void(long lastRow, const std::string& sheet)>& begin,
                            const std::function<void(long row, const std::vector<SheetValue>& cells)>& take);
     const std::string& GetOpenError() const { return m_openError; }
-    // Visible and UserControl: the workbook added last is handed to the user: a save dialog
-    // (owned by `parent`) asks where, then the file is written. `suggestedName` is the file
-    // name the dialog offers.
-    SHEET_HANDOVER HandToUser(QWidget* parent, const std::string& suggestedName = "");
-    // After SHEET_HANDOVER_WRITE_FAILED: the message naming the chosen file and the reason.
-    void ReportSaveError() const;
+    // Visible and UserControl: the workbook added last is handed to the user: `askWhere` (the
+    // caller's save dialog) gives the file it goes to ("" when the user cancels), then the
+    // file is written.
+    SHEET_HANDOVER HandToUser(const std::function<std::string()>& askWhere);
+    // After SHEET_HANDOVER_WRITE_FAILED: the chosen file and the system's error on it, for the
+    // caller to report.
+    const std::string& SavePath() const { return m_savePath; }
+    int SaveError() const { return m_saveError; }
     // Quit: every workbook is let go.
     void Quit();
 

@@ -4,6 +4,7 @@
 #include "WorkbookCells.h"
 #include "FileUtil.h"
 #include "ExchangeFileDialog.h"
+#include "WorkbookQuestions.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 
@@ -575,21 +576,24 @@ TEST_F(SpreadsheetTest, HandingToTheUserAsksWhereAndWrites) {
         return answer;
     });
     // Cancel writes nothing.
-    EXPECT_EQ(app.HandToUser(nullptr, "Tags.xlsx"), SHEET_HANDOVER_CANCELLED);
+    const auto askWhere = [] { return AskWorkbookSavePath(nullptr, "Tags.xlsx"); };
+    EXPECT_EQ(app.HandToUser(askWhere), SHEET_HANDOVER_CANCELLED);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(asked[0].save);
     EXPECT_EQ(asked[0].defaultSuffix, "xlsx");
     // A folder that does not exist cannot take the file; an old file elsewhere stays whole.
     answer = QString::fromStdString(Path("no/such/folder/Tags.xlsx"));
-    EXPECT_EQ(app.HandToUser(nullptr), SHEET_HANDOVER_WRITE_FAILED);
+    EXPECT_EQ(app.HandToUser(askWhere), SHEET_HANDOVER_WRITE_FAILED);
     ASSERT_TRUE(WriteFileAtomic(Path("old.xlsx"), std::string("old")));
     ::chmod(Path("old.xlsx").c_str(), 0444);
     answer = QString::fromStdString(Path("old.xlsx"));
     // Refused for a file without write bits (even for root), and left whole.
-    EXPECT_EQ(app.HandToUser(nullptr), SHEET_HANDOVER_WRITE_FAILED);
+    EXPECT_EQ(app.HandToUser(askWhere), SHEET_HANDOVER_WRITE_FAILED);
     EXPECT_EQ(ReadBytes(Path("old.xlsx")), Bytes({'o', 'l', 'd'}));
+    EXPECT_EQ(app.SavePath(), Path("old.xlsx")); // for the caller's report
+    EXPECT_NE(app.SaveError(), 0);
     answer = QString::fromStdString(Path("Tags.xlsx"));
-    EXPECT_EQ(app.HandToUser(nullptr), SHEET_HANDOVER_SAVED);
+    EXPECT_EQ(app.HandToUser(askWhere), SHEET_HANDOVER_SAVED);
     EXPECT_EQ(SheetTool("dump", Path("Tags.xlsx")), "A1\tstr\tA\nB1\tstr\tB\nC1\tstr\tC\n");
 }
 
