@@ -1,6 +1,8 @@
 #include "Workbook.h"
 
 #include "WorkbookCells.h"
+#include "XlsReader.h"
+#include "XlsxReader.h"
 
 #include "Codepage.h"
 #include "CsvText.h"
@@ -208,6 +210,49 @@ std::string SheetDateText(double serial, bool date1904) {
         std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", year, month, day,
                       seconds / 3600, seconds / 60 % 60, seconds % 60);
     return text;
+}
+
+bool IsDateFormatId(long id) {
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
+
+bool IsDateFormatCode(std::string_view code) {
+    bool quoted = false;
+    bool bracket = false;
+    for (size_t i = 0; i < code.size(); ++i) {
+        const char c = code[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (quoted)
+            continue;
+        else if (c == '\\' || c == '_' || c == '*')
+            ++i; // the next character is shown as it is (or is padding)
+        else if (c == '[')
+            bracket = true;
+        else if (c == ']')
+            bracket = false;
+        else if (!bracket && std::strchr("yYmMdDhHsS", c))
+            return true;
+    }
+    return false;
+}
+
+void AppendUtf8(uint32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
 }
 
 // ---- SheetArray ----

@@ -77,10 +77,33 @@ class SheetNumberFormats;
 struct lxw_workbook;
 struct lxw_worksheet;
 
-// The cells of an ordered worksheet as the pass that opens it read them (XlsxReader.cpp).
+// The cells of an ordered worksheet as the pass that opens it read them (SheetCells.cpp).
 class HeldSheetCells;
 // What the cells of an .xls worksheet are read with (XlsReader.h).
 struct XlsBook;
+struct SheetSource;
+
+// How a pass over the cells of a worksheet takes them, whichever reader reads them; the flags
+// are looked at again after each cell.
+struct SheetCellPass {
+    bool positionsOnly = false; // where the cells stand is all that is wanted: no text is read
+    bool sharedAsIndex = false; // a shared string's cell comes as SHEET_STRING without its text
+    // The values of the columns up to this one are wanted (0: of all); of the cells beyond,
+    // only where they stand.
+    long wantedColumns = 0;
+    // Takes a cell (row and column from 1; `shared`: the index of its shared string under
+    // sharedAsIndex, or -1; `bytesBefore`: the bytes of the sheet read before the piece that
+    // holds the cell); false ends the pass.
+    std::function<bool(long row, long column, SheetValue&& value, long shared,
+                       unsigned long long bytesBefore)>
+        take;
+};
+// One pass over the cells of the worksheet of a source, in the order its file holds them, by
+// the reader that made the source; the bytes of the sheet read. A cell beyond the largest
+// sheet is passed over; a sheet whose cells reach beyond kMaxSheetCells is refused
+// (SheetError) as soon as that is known; a damaged sheet throws with the reason, and
+// SheetCancelled is thrown when the progress callback stops the read.
+using SheetCellParse = unsigned long long (*)(const SheetSource& source, SheetCellPass& pass);
 
 // What reading the cells of a worksheet from its file again needs.
 struct SheetSource {
@@ -104,9 +127,12 @@ struct SheetSource {
     std::shared_ptr<const HeldSheetCells> held;
     // What the readers of this workbook hold, charged against one budget.
     std::shared_ptr<ReadBudget> budget = std::make_shared<ReadBudget>();
+    // The reader's pass over the cells (ParseXlsxSheet, ParseXlsSheet).
+    SheetCellParse parseCells = nullptr;
 };
 
-// Reads all the cells of the worksheet of `source` (either kind) into `book`.
+// The held cells (SheetCells.cpp), whichever reader reads the sheet.
+// Reads all the cells of the worksheet of `source` into `book`.
 void LoadSheetCells(const SheetSource& source, WorkbookCells& book);
 // Hands rows `first` to `last` (columns 1 to `columns`) of an ordered worksheet to `take` as
 // its rows are parsed, a row the sheet does not hold as empty cells.
@@ -237,7 +263,6 @@ private:
     std::map<uint64_t, SheetValue> m_cells;
 };
 
-
 // How a workbook is read: the longest cell text taken, the progress callback, the columns
 // (from A) whose cells the pass that opens it holds for the rows of a sheet in order, and the
 // budget of what its readers hold.
@@ -247,28 +272,7 @@ struct SheetReadOptions {
     long heldColumns = 0;
     uint64_t budgetBytes = ReadBudget::kBytes; // what the readers may hold (ReadBudget)
 };
-// Worksheet 1 of an .xlsx file; throws on a file that is not one.
-std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
-                                                const SheetReadOptions& options);
-// Worksheet 1 of an .xls file (XlsReader.cpp); throws on a file that is not one.
-std::shared_ptr<WorkbookCells> ReadXlsWorkbook(const std::string& path,
-                                               const SheetReadOptions& options);
 // The workbook whose worksheet `source` names, read once through for the sheet's bounds and
 // order (and its cells of the first `heldColumns` columns held, while they are few enough).
 std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> source,
                                               long heldColumns);
-// The parts of an .xlsx file that reading its worksheet needs, the worksheet's cells not read;
-// null for a workbook without sheets. Throws on a file that is not one.
-std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
-                                                     const SheetReadOptions& options);
-// The last row that the worksheet's dimension element names (read from the head of the part
-// only); 0 when there is none.
-long XlsxDimensionBottom(const SheetSource& source);
-// One pass over a worksheet whose cells come in order and whose last row is `bottom`: rows
-// `first` to `bottom` (columns 1 to `columns`) go to `take` as they are parsed, as
-// ReadSheetRows hands them once the workbook is open. False when the sheet turns out otherwise
-// (a cell out of order, another last row): what went to `take` is then to be dropped. Throws
-// where opening the workbook would fail (no well-formed part, more cells than a workbook may
-// hold).
-bool ReadXlsxRowsInOnePass(const SheetSource& source, long first, long bottom, long columns,
-                           const SheetRowSink& take);

@@ -452,9 +452,9 @@ double Float64(const uint8_t* p) {
 }
 
 // The cells of one pass over a worksheet, made into values and handed to the pass.
-class SheetCells {
+class XlsSheetCells {
 public:
-    SheetCells(const SheetSource& source, XlsCellPass& pass, RecordStream& records)
+    XlsSheetCells(const SheetSource& source, SheetCellPass& pass, RecordStream& records)
         : m_source(source), m_book(*source.xls), m_pass(pass), m_records(records),
           m_text(m_book.codepage) {}
 
@@ -486,6 +486,9 @@ public:
             Record(type);
         }
     }
+
+    // Throws the out-of-memory status error when the cells read reach beyond kMaxSheetCells.
+    void CheckReach() const { CheckSheetCellCount(m_reachRows, m_reachColumns); }
 
 private:
     static SheetValue NoValue() {
@@ -528,12 +531,21 @@ private:
         return value;
     }
 
-    // Hands a cell (row and column from 0) to the pass.
+    // Hands a cell (row and column from 0) to the pass. A cell beyond the largest sheet is
+    // passed over, as the .xlsx parse does; cells that reach beyond kMaxSheetCells end the pass.
     void Take(uint16_t row, uint16_t column, SheetValue&& value, long shared = -1) {
-        if (m_going)
-            m_going = m_pass.take(long(row) + 1, long(column) + 1, std::move(value), shared,
-                                  m_records.BytesRead());
+        if (!m_going || long(column) + 1 > kMaxSheetColumns)
+            return;
+        m_reachRows = std::max(m_reachRows, long(row) + 1);
+        m_reachColumns = std::max(m_reachColumns, long(column) + 1);
+        if ((long long)m_reachRows * m_reachColumns > kMaxSheetCells) {
+            m_going = false;
+            return;
+        }
+        m_going = m_pass.take(long(row) + 1, long(column) + 1, std::move(value), shared,
+                              m_records.BytesRead());
     }
+
 
     // The formula cell waiting for its text result gets `value`.
     void Waiting(SheetValue&& value) {
@@ -695,11 +707,13 @@ private:
 
     const SheetSource& m_source;
     const XlsBook& m_book;
-    XlsCellPass& m_pass;
+    SheetCellPass& m_pass;
     RecordStream& m_records;
     CodePageText m_text;
     RecordBytes m_bytes;
     bool m_going = true;
+    long m_reachRows = 0; // the rows and columns from A1 that the cells taken reach
+    long m_reachColumns = 0;
     bool m_waiting = false; // a formula cell waits for its text result
     uint16_t m_waitingRow = 0;
     uint16_t m_waitingColumn = 0;
@@ -836,10 +850,11 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     }
     source->formats = std::move(formats);
     source->xls = std::move(book);
+    source->parseCells = &ParseXlsSheet;
     return source;
 }
 
-unsigned long long ParseXlsSheet(const SheetSource& source, XlsCellPass& pass) {
+unsigned long long ParseXlsSheet(const SheetSource& source, SheetCellPass& pass) {
     const InputPtr stream = OpenWorkbookStream(source.path);
     RecordStream records(stream.get(), source.progress);
     if (!records.Seek(source.xls->sheetAt) || !records.Next() || records.Type() != kBof ||
@@ -848,8 +863,9 @@ unsigned long long ParseXlsSheet(const SheetSource& source, XlsCellPass& pass) {
     // A BOF of the workbook's globals, of a chart or of a macro sheet is no worksheet.
     if (LittleEndian16(records.Data() + 2) != kWorksheetSubstream)
         Refuse(kSheetListAstray);
-    SheetCells cells(source, pass, records);
+    XlsSheetCells cells(source, pass, records);
     cells.Read();
+    cells.CheckReach();
     return records.BytesRead();
 }
 

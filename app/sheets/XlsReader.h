@@ -3,7 +3,6 @@
 #include "WorkbookCells.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,27 +22,17 @@ struct XlsBook {
     bool calculated = false;
 };
 
-// How a pass over the cells of an .xls worksheet takes them; the flags are looked at again
-// after each cell.
-struct XlsCellPass {
-    bool positionsOnly = false; // where the cells stand is all that is wanted: no text is read
-    bool sharedAsIndex = false; // a shared string's cell comes as SHEET_STRING without its text
-    long wantedColumns = 0;     // of the cells beyond this column (0: none), where they stand only
-    // Takes a cell (row and column from 1; `shared`: the index of its shared string under
-    // sharedAsIndex, or -1; `bytesBefore`: the bytes of the workbook stream read before the
-    // piece that holds the cell); false ends the pass.
-    std::function<bool(long row, long column, SheetValue&& value, long shared,
-                       unsigned long long bytesBefore)>
-        take;
-};
-
 // The globals of the .xls file at `path` (its shared strings, cell formats, date system and
 // code page) and where its first worksheet is. Throws, with the reason the user is told, on a
 // file that is no .xls workbook, is damaged or encrypted, or has no worksheet.
 std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
                                                 const SheetReadOptions& options);
 // One pass over the cells of the worksheet of `source` (an .xls one) in the order the file
-// holds them; the bytes of the workbook stream read. Throws on a damaged worksheet, on one
-// that declares more cells than kMaxSheetCells (SheetError, before any cell is taken), and
-// SheetCancelled when the progress callback stops the read.
-unsigned long long ParseXlsSheet(const SheetSource& source, XlsCellPass& pass);
+// holds them, the pass of SheetSource::parseCells; the bytes of the workbook stream read.
+// Throws on a damaged worksheet, on one that declares more cells than kMaxSheetCells
+// (SheetError, before any cell is taken) or whose cells reach beyond them (as soon as that is
+// known), and SheetCancelled when the progress callback stops the read.
+unsigned long long ParseXlsSheet(const SheetSource& source, SheetCellPass& pass);
+// Worksheet 1 of an .xls file; throws on a file that is not one.
+std::shared_ptr<WorkbookCells> ReadXlsWorkbook(const std::string& path,
+                                               const SheetReadOptions& options);

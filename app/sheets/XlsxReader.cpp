@@ -4,12 +4,11 @@
 // different writers give them. Every part is found in the archive and inflated by libzip and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
-// The pass that opens a worksheet, the cells it holds and the rows read from it serve .xls
-// worksheets too: their cells come from the .xls record reader (XlsReader.h) instead.
+// The cells of the worksheet go to the held cells (SheetCells.cpp) through the pass of its
+// SheetSource, as the cells of an .xls worksheet do from the .xls reader.
 #include "LittleEndian.h"
 #include "SheetNumberFormat.h"
-#include "WorkbookCells.h"
-#include "XlsReader.h"
+#include "XlsxReader.h"
 
 #include <expat.h>
 #include <fcntl.h>
@@ -22,54 +21,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
-
-bool IsDateFormatId(long id) {
-    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
-}
-
-bool IsDateFormatCode(std::string_view code) {
-    bool quoted = false;
-    bool bracket = false;
-    for (size_t i = 0; i < code.size(); ++i) {
-        const char c = code[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (quoted)
-            continue;
-        else if (c == '\\' || c == '_' || c == '*')
-            ++i; // the next character is shown as it is (or is padding)
-        else if (c == '[')
-            bracket = true;
-        else if (c == ']')
-            bracket = false;
-        else if (!bracket && std::strchr("yYmMdDhHsS", c))
-            return true;
-    }
-    return false;
-}
-
-void AppendUtf8(uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
 
 namespace {
 
@@ -1034,17 +989,11 @@ bool IsoDateSerial(std::string_view iso, bool date1904, double* serial) {
     return true;
 }
 
-// One cell as read, rows and columns from 1.
-struct ReadCell {
-    long row;
-    long column;
-    SheetValue value;
-};
-
-// The cells of a worksheet, each handed to `take` as it is read.
+// The cells of a worksheet, each handed to the pass as it is read.
 struct SheetHandler : XmlSink {
     const SheetSource* source = nullptr;
-    std::function<void(ReadCell&&)> take;
+    // What the cells are read for, and who takes them (null for the head of a sheet alone).
+    SheetCellPass* pass = nullptr;
 
     long row = 0;
     long column = 0;
@@ -1068,17 +1017,8 @@ struct SheetHandler : XmlSink {
     bool inInline = false;
     bool hasValue = false;
     bool hasFormula = false;
-    // Only where the cells stand is wanted: texts are not looked at.
-    bool positionsOnly = false;
-    // A cell of a shared string is handed as SHEET_STRING without its text, the string's
-    // index in `sharedIndex` (-1 for any other cell).
-    bool sharedAsIndex = false;
-    long sharedIndex = -1;
     // The bytes of the part read before the piece being parsed (set by ParseSheet).
     const PartReading* reading = nullptr;
-    // The values of the columns up to this one are wanted (0: of all); of the cells beyond,
-    // only where they stand.
-    long wantedColumns = 0;
     // The rows and columns from A1 that the cells read so far reach. A sheet whose dimension
     // element, or whose cells, reach beyond kMaxSheetCells ends the parse there: it is refused
     // (ParseSheet) as soon as that is known, not after the rest of its cells.
@@ -1179,19 +1119,20 @@ struct SheetHandler : XmlSink {
         if (tooManyCells)
             return;
         SheetValue cell;
-        sharedIndex = -1;
+        long sharedIndex = -1; // under the pass's sharedAsIndex, the cell's shared string
         const std::string_view v = value.text;
         if (hasFormula &&
             (!hasValue || source->formulasToRecalculate || (v.empty() && type != T_STR))) {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
-        } else if ((positionsOnly || (wantedColumns > 0 && column > wantedColumns)) &&
+        } else if ((pass->positionsOnly ||
+                    (pass->wantedColumns > 0 && column > pass->wantedColumns)) &&
                    (type == T_SHARED || type == T_INLINE || type == T_STR)) {
             cell.type = SHEET_STRING;
         } else if (type == T_SHARED) {
             const long index = ToLong(v);
-            if (index >= 0 && size_t(index) < source->strings.Count() && sharedAsIndex) {
+            if (index >= 0 && size_t(index) < source->strings.Count() && pass->sharedAsIndex) {
                 cell.type = SHEET_STRING;
                 sharedIndex = index;
             } else if (index >= 0 && size_t(index) < source->strings.Count()) {
@@ -1243,44 +1184,14 @@ struct SheetHandler : XmlSink {
         } else {
             return;
         }
-        take(ReadCell{row, column, std::move(cell)});
+        if (!pass->take(row, column, std::move(cell), sharedIndex, reading->bytes))
+            stop = true;
     }
 };
 
 // Parses the worksheet part of `source` in pieces with `sheet`; the bytes of the part read.
 // Throws when the part is missing, damaged or no well-formed XML.
 unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
-    if (source.xls) {
-        // The .xls record reader hands its cells to the same handler: the flags it reads them
-        // by are the handler's, as they stand after each cell.
-        PartReading reading{&source.progress};
-        sheet.reading = &reading;
-        XlsCellPass pass;
-        const auto follow = [&] {
-            pass.positionsOnly = sheet.positionsOnly;
-            pass.sharedAsIndex = sheet.sharedAsIndex;
-            pass.wantedColumns = sheet.wantedColumns;
-        };
-        follow();
-        pass.take = [&](long row, long column, SheetValue&& value, long shared,
-                        unsigned long long bytesBefore) {
-            reading.bytes = bytesBefore;
-            // A cell beyond the largest sheet is passed over, as the .xlsx parse does.
-            if (column > kMaxSheetColumns)
-                return true;
-            sheet.Reach(row, column);
-            if (sheet.tooManyCells)
-                return false;
-            sheet.sharedIndex = shared;
-            sheet.take(ReadCell{row, column, std::move(value)});
-            follow();
-            return !sheet.stop;
-        };
-        const unsigned long long bytes = ParseXlsSheet(source, pass);
-        if (sheet.tooManyCells)
-            CheckSheetCellCount(sheet.reachRows, sheet.reachColumns); // throws
-        return bytes;
-    }
     ZipDirectory zip;
     zip.Open(source.path);
     PartReading reading{&source.progress};
@@ -1292,244 +1203,19 @@ unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
     return reading.bytes;
 }
 
-void PrepareSheet(const SheetSource& source, SheetHandler* sheet) {
-    sheet->source = &source;
-}
-
 } // namespace
 
-// The cells of an ordered worksheet as the pass that opens it reads them, held compactly so
-// that its rows can be handed without parsing the sheet again: each cell's column, value type
-// and number in blocks (no block is ever moved), the texts of the cells that have one apart,
-// a shared string by its index; for each row, its first cell and the bytes of the sheet read
-// before it (for the progress callback, told as the parse of the file would tell it).
-class HeldSheetCells {
-public:
-    // Holds the cells of columns 1 to `columns`, what they take charged to `budget`: a sheet
-    // whose cells would take more than the budget leaves has its rows parsed from the file
-    // again.
-    HeldSheetCells(long columns, std::shared_ptr<ReadBudget> budget)
-        : m_columns(columns), m_budget(std::move(budget)) {}
-    ~HeldSheetCells() { m_budget->Release(m_bytes); }
-    HeldSheetCells(const HeldSheetCells&) = delete;
-    HeldSheetCells& operator=(const HeldSheetCells&) = delete;
-    long Columns() const { return m_columns; }
-
-    // Holds a cell (`shared`: the index of its shared string, or -1); false, with the cell
-    // not held, once the budget does not allow it.
-    bool Add(long row, long column, const SheetValue& value, long shared,
-             unsigned long long bytesBefore) {
-        const bool newRow = m_rows.empty() || m_rows.back().row != uint32_t(row);
-        const bool text = shared < 0 && !value.text.empty();
-        const uint64_t bytes = (newRow ? sizeof(Row) : 0) +
-                               (m_cells % kBlock == 0 ? sizeof(Block) : 0) +
-                               (text ? sizeof(std::string) + value.text.size() + 1 : 0);
-        if (!m_budget->TryCharge(bytes))
-            return false;
-        m_bytes += bytes;
-        if (newRow)
-            m_rows.push_back(Row{uint32_t(row), uint32_t(m_cells), bytesBefore});
-        if (m_cells % kBlock == 0)
-            m_blocks.push_back(std::unique_ptr<Block>(new Block)); // filled as cells come
-        Block& block = *m_blocks.back();
-        const size_t at = m_cells % kBlock;
-        block.column[at] = uint16_t(column);
-        block.kind[at] = uint8_t(value.type) | (text ? kText : 0) | (shared >= 0 ? kShared : 0);
-        block.number[at] = shared >= 0 ? double(shared) : value.number;
-        block.format[at] = value.format;
-        if (text)
-            m_texts.push_back(value.text);
-        ++m_cells;
-        return true;
-    }
-
-    // The bytes of the sheet, once the opening pass has read them all.
-    void SetSheetBytes(unsigned long long bytes) { m_sheetBytes = bytes; }
-
-    // Hands each cell in order to `take(row, column, value)`, `value` a callable that makes
-    // the cell's SheetValue, until `take` answers false. The progress callback of `source` is
-    // told the bytes of the sheet as the parse would tell them: after the cells of each piece,
-    // and for the piece where `take` stops; a false answer throws SheetCancelled.
-    template <class Take> void Replay(const SheetSource& source, Take& take) const {
-        unsigned long long told = 0;
-        const auto tell = [&](unsigned long long bytes) {
-            told = bytes;
-            if (source.progress && !source.progress(bytes))
-                throw SheetCancelled();
-        };
-        size_t text = 0;
-        for (size_t r = 0; r < m_rows.size(); ++r) {
-            const Row& row = m_rows[r];
-            if (row.bytesBefore > told)
-                tell(row.bytesBefore);
-            const size_t end = r + 1 < m_rows.size() ? m_rows[r + 1].firstCell : m_cells;
-            for (size_t i = row.firstCell; i < end; ++i) {
-                const Block& block = *m_blocks[i / kBlock];
-                const size_t at = i % kBlock;
-                const uint8_t kind = block.kind[at];
-                const size_t textAt = text;
-                text += (kind & kText) ? 1 : 0;
-                const auto value = [&] {
-                    if (kind & kShared)
-                        return source.strings.Value(size_t(block.number[at]), source.longestText);
-                    SheetValue cell;
-                    cell.type = SHEET_VALUE_TYPE(kind & kTypeMask);
-                    cell.number = block.number[at];
-                    cell.format = block.format[at];
-                    if (cell.format != 0)
-                        cell.formats = source.formats;
-                    if (kind & kText)
-                        cell.text = m_texts[textAt];
-                    return cell;
-                };
-                if (!take(long(row.row), long(block.column[at]), value)) {
-                    // The parse would read to the end of the piece that holds this cell.
-                    size_t next = r + 1;
-                    while (next < m_rows.size() && m_rows[next].bytesBefore <= told)
-                        ++next;
-                    tell(next < m_rows.size() ? m_rows[next].bytesBefore : m_sheetBytes);
-                    return;
-                }
-            }
-        }
-        tell(m_sheetBytes);
-    }
-
-private:
-    static constexpr size_t kBlock = 65536;
-    static constexpr uint8_t kTypeMask = 0x0F, kText = 0x10, kShared = 0x20;
-    struct Block {
-        double number[kBlock];
-        uint16_t column[kBlock];
-        uint16_t format[kBlock]; // a number's format (SheetValue::format)
-        uint8_t kind[kBlock]; // the value type, and whether a text or a shared string is held
-    };
-    struct Row {
-        uint32_t row;
-        uint32_t firstCell;
-        unsigned long long bytesBefore;
-    };
-    std::vector<std::unique_ptr<Block>> m_blocks;
-    std::vector<Row> m_rows;
-    std::deque<std::string> m_texts;
-    long m_columns;
-    std::shared_ptr<ReadBudget> m_budget;
-    size_t m_cells = 0;
-    uint64_t m_bytes = 0; // charged to the budget
-    unsigned long long m_sheetBytes = 0;
-};
-
-SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
-    const auto tooLongAt = std::lower_bound(
-        tooLong.begin(), tooLong.end(), index,
-        [](const std::pair<size_t, uint64_t>& entry, size_t i) { return entry.first < i; });
-    if (tooLongAt != tooLong.end() && tooLongAt->first == index) {
-        SheetValue value;
-        value.type = SHEET_TOO_LONG;
-        value.number = double(tooLongAt->second);
-        return value;
-    }
-    const uint64_t start = index == 0 ? 0 : ends[index - 1];
-    return SheetTextValue(
-        std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)), longest);
-}
-
-namespace {
-
-constexpr const char* kSharedStringsPart = "the shared strings of the workbook";
-
-// Makes room in `store` for `more` elements, doubling it as a vector would, within what the
-// budget has left; the growth is charged before it is made.
-template <class Store> void Grow(Store& store, size_t more, ReadBudget& budget) {
-    const size_t need = store.size() + more;
-    if (need <= store.capacity())
-        return;
-    constexpr size_t kUnit = sizeof(typename Store::value_type);
-    const size_t left = size_t(budget.Left() / kUnit);
-    const size_t room = std::max(need, std::min(store.capacity() * 2, store.capacity() + left));
-    budget.Charge(uint64_t(room - store.capacity()) * kUnit, kSharedStringsPart);
-    store.reserve(room);
-}
-
-} // namespace
-
-void SheetSharedStrings::Add(std::string_view text, ReadBudget& budget) {
-    Grow(bytes, text.size(), budget);
-    budget.Charge(kEntryBytes, kSharedStringsPart);
-    bytes.append(text);
-    ends.push_back(uint32_t(bytes.size()));
-}
-
-void SheetSharedStrings::AddTooLong(uint64_t characters, ReadBudget& budget) {
-    Grow(tooLong, 1, budget);
-    tooLong.emplace_back(Count(), characters);
-    Add({}, budget);
-}
-
-void LoadSheetCells(const SheetSource& source, WorkbookCells& book) {
+unsigned long long ParseXlsxSheet(const SheetSource& source, SheetCellPass& pass) {
     SheetHandler sheet;
-    PrepareSheet(source, &sheet);
-    book.EnsureSize(source.bottom, source.right);
-    // Each cell held, and its text (which one shared string given to many cells could make
-    // grow far beyond the file's size), is charged to the read's budget; the charge is given
-    // back as the load ends (the source and its budget are let go once the cells are held,
-    // and a load that fails leaves none held).
-    uint64_t held = 0;
-    struct Give {
-        ReadBudget& budget;
-        const uint64_t& held;
-        ~Give() { budget.Release(held); }
-    } give{*source.budget, held};
-    sheet.take = [&](ReadCell&& cell) {
-        const uint64_t bytes = WorkbookCells::kHeldCellBytes + cell.value.text.capacity();
-        source.budget->Charge(bytes, "the cells of the first worksheet");
-        held += bytes;
-        book.CellForWrite(cell.row, cell.column) = std::move(cell.value);
-    };
-    ParseSheet(source, sheet);
-}
-
-void ReadSheetRows(const SheetSource& source, long first, long last, long columns,
-                  const SheetRowSink& take) {
-    std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
-    long row = first;               // the row being gathered
-    auto handUpTo = [&](long end) { // hands rows before `end` (up to `last`) over
-        for (; row < end && row <= last; ++row) {
-            take(row, cells);
-            for (SheetValue& cell : cells)
-                cell = SheetValue();
-        }
-    };
-    // Takes a cell read; false once the rows wanted are read (the cells come in order).
-    const auto gather = [&](long r, long c, const auto& value) {
-        if (r > last)
-            return false;
-        if (r < row)
-            return true;
-        handUpTo(r);
-        if (c <= columns)
-            cells[size_t(c - 1)] = value();
-        return true;
-    };
-    if (source.held && columns <= source.held->Columns()) {
-        source.held->Replay(source, gather);
-    } else {
-        SheetHandler sheet;
-        PrepareSheet(source, &sheet);
-        sheet.wantedColumns = std::max(1L, columns);
-        sheet.take = [&](ReadCell&& cell) {
-            if (!gather(cell.row, cell.column, [&cell] { return std::move(cell.value); }))
-                sheet.stop = true;
-        };
-        ParseSheet(source, sheet);
-    }
-    handUpTo(last + 1);
+    sheet.source = &source;
+    sheet.pass = &pass;
+    return ParseSheet(source, sheet);
 }
 
 long XlsxDimensionBottom(const SheetSource& source) {
     // The dimension element stands before the cells: the parse ends at the first row.
     SheetHandler sheet;
-    PrepareSheet(source, &sheet);
+    sheet.source = &source;
     long bottom = 0;
     sheet.onStart = [&](std::string_view name) {
         if (name == "dimension") {
@@ -1561,26 +1247,24 @@ bool ReadXlsxRowsInOnePass(const SheetSource& source, long first, long bottom, l
     // The bounds and the order, as the pass that opens a workbook finds them.
     long right = 0, lastRow = 0, lastColumn = 0;
     bool asNamed = true; // in order, and no row beyond `bottom`
-    SheetHandler sheet;
-    PrepareSheet(source, &sheet);
-    sheet.wantedColumns = std::max(1L, columns);
-    sheet.take = [&](ReadCell&& cell) {
-        if (cell.row < lastRow || (cell.row == lastRow && cell.column <= lastColumn) ||
-            cell.row > bottom) {
+    SheetCellPass pass;
+    pass.wantedColumns = std::max(1L, columns);
+    pass.take = [&](long r, long c, SheetValue&& value, long, unsigned long long) {
+        if (r < lastRow || (r == lastRow && c <= lastColumn) || r > bottom) {
             asNamed = false;
-            sheet.stop = true;
-            return;
+            return false;
         }
-        right = std::max(right, cell.column);
-        lastRow = cell.row;
-        lastColumn = cell.column;
-        if (cell.row < row)
-            return;
-        handUpTo(cell.row);
-        if (cell.column <= columns)
-            cells[size_t(cell.column - 1)] = std::move(cell.value);
+        right = std::max(right, c);
+        lastRow = r;
+        lastColumn = c;
+        if (r < row)
+            return true;
+        handUpTo(r);
+        if (c <= columns)
+            cells[size_t(c - 1)] = std::move(value);
+        return true;
     };
-    ParseSheet(source, sheet);
+    ParseXlsxSheet(source, pass);
     if (!asNamed || lastRow != bottom)
         return false;
     CheckSheetCellCount(bottom, right); // a sheet too large for a workbook is not opened
@@ -1641,6 +1325,7 @@ std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
     source->formulasToRecalculate = book.recalculate;
     source->longestText = std::clamp(options.longestText, 0L, kMaxSheetCellText);
     source->progress = options.progress;
+    source->parseCells = &ParseXlsxSheet;
     return source;
 }
 
@@ -1652,60 +1337,3 @@ std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
     return OpenSheetCells(std::move(source), options.heldColumns);
 }
 
-std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> source,
-                                              long heldColumns) {
-    auto data = std::make_shared<WorkbookCells>();
-    data->m_name = source->name;
-
-    // The worksheet is read once through for its bounds and whether its cells come in order.
-    // The cells of a sheet in order are held as they are read while the budget allows, so
-    // that its rows need no second parse; the cells of any other are read whole.
-    SheetHandler sheet;
-    PrepareSheet(*source, &sheet);
-    std::shared_ptr<HeldSheetCells> held;
-    if (heldColumns > 0) {
-        held = std::make_shared<HeldSheetCells>(std::min(heldColumns, kMaxSheetColumns),
-                                                source->budget);
-        sheet.sharedAsIndex = true;
-        sheet.wantedColumns = held->Columns();
-    } else {
-        sheet.positionsOnly = true;
-    }
-    long top = LONG_MAX, left = LONG_MAX, bottom = 0, right = 0, lastRow = 0, lastColumn = 0;
-    bool ordered = true;
-    sheet.take = [&](ReadCell&& cell) {
-        top = std::min(top, cell.row);
-        left = std::min(left, cell.column);
-        bottom = std::max(bottom, cell.row);
-        right = std::max(right, cell.column);
-        ordered =
-            ordered && (cell.row > lastRow || (cell.row == lastRow && cell.column > lastColumn));
-        lastRow = cell.row;
-        lastColumn = cell.column;
-        if (held && (!ordered || (cell.column <= held->Columns() &&
-                                  !held->Add(cell.row, cell.column, cell.value, sheet.sharedIndex,
-                                             sheet.reading->bytes)))) {
-            held.reset(); // from here on only where the cells stand is wanted
-            sheet.positionsOnly = true;
-            sheet.sharedAsIndex = false;
-        }
-    };
-    const unsigned long long sheetBytes = ParseSheet(*source, sheet);
-    CheckSheetCellCount(bottom, right);
-    if (bottom == 0)
-        return data;
-    if (held)
-        held->SetSheetBytes(sheetBytes);
-    source->top = top;
-    source->left = left;
-    source->bottom = bottom;
-    source->right = right;
-    source->ordered = ordered;
-    source->held = std::move(held);
-    data->KeepInFile(std::move(source));
-    // The rows of a sheet out of order come from its cells held whole: they are read now, so
-    // that a sheet whose cells would take more than the budget is refused as it opens.
-    if (!ordered)
-        data->LoadFromFile();
-    return data;
-}

@@ -2,6 +2,7 @@
 // that reader's library and read by us, the shipped .xls fixture, and the failures.
 #include "Workbook.h"
 #include "WorkbookCells.h"
+#include "XlsxReader.h"
 #include "FileUtil.h"
 #include "ExchangeFileDialog.h"
 #include "WorkbookQuestions.h"
@@ -545,10 +546,11 @@ TEST_F(SpreadsheetTest, RowsHandedAfterOpeningAreTheRowsOfTheFile) {
         EXPECT_EQ(fromHeld.told, fromFile.told);
         EXPECT_EQ(fromHeld.cancelled, c.cancelAt > 0);
         EXPECT_EQ(fromFile.cancelled, c.cancelAt > 0);
-        if (c.cancelAt > 0) // told up to the refusal, no further
+        if (c.cancelAt > 0) { // told up to the refusal, no further
             EXPECT_EQ(fromFile.told.size(), c.cancelAt);
-        else if (c.last == 6005) // the whole sheet: several pieces, each told
+        } else if (c.last == 6005) { // the whole sheet: several pieces, each told
             EXPECT_GT(fromFile.told.size(), 2u);
+        }
         held.push_back(fromHeld.rows);
     }
     // The values themselves, as the file gives them.
