@@ -6,8 +6,8 @@
 #include <string>
 
 // .xlsx workbooks for the spreadsheet layer (private to it): worksheet 1 of the file, its parts
-// found in the archive and parsed in pieces; its cells go to the held cells (SheetCells.cpp)
-// through the pass of its SheetSource.
+// found in the archive and parsed in pieces (XlsxParts.h); its cells go to the held cells
+// (SheetCells.cpp) through the pass of its SheetSource.
 
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
 std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
