@@ -2,7 +2,7 @@
 """Makes tests/exchange/data/number-formats.tsv: the text a spreadsheet program shows for a
 number in a number format, for thousands of (format code, number, date system) cases, and the
 text of a second judge, numfmt (the npm package, which follows the other spreadsheet program's
-rules). The import's renderer (app/exchange/SheetNumberFormat.cpp) is held to this table by
+rules). The import's renderer (app/sheets/SheetNumberFormat*.cpp) is held to this table by
 NumberFormatTableTest, which walks every row through an .xlsx and an .xls workbook, and lets
 the renderer refuse a row as "the programs show it apart" only where the two judges differ.
 
