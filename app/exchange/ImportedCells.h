@@ -54,15 +54,16 @@ std::string SheetReadLine(const std::string& sheetName, const std::string& path)
 
 // A log of an import: the entries of rows that were refused or changed (errors), then notices.
 // Every error entry is kept up to a bound of bytes tied to the input (ErrorBoundFor: its own
-// size, and at least kLeastErrorBytes, room for the entries of every row of a real sheet).
+// size, at least kLeastErrorBytes, room for the entries of every row of a real sheet, and at
+// most kMostErrorBytes: the log viewer holds some 20 bytes of memory for each byte of a log).
 // Past it, an entry is told by its kind alone (its last line, digits aside): for each kind the
 // rows counted, the first and last of them and the first row's reason, so that a file of
 // millions of refused rows costs a log of its own size. Notices keep their first
 // kMostNoticeLines lines. A last line says how many lines of errors and notices were not shown.
 class ImportLog {
 public:
-    static constexpr size_t kLeastErrorBytes = size_t(8) << 20;
-    static constexpr size_t kMostErrorBytes = size_t(64) << 20;
+    static constexpr size_t kLeastErrorBytes = size_t(6) << 20;
+    static constexpr size_t kMostErrorBytes = size_t(8) << 20;
     static constexpr size_t kMostNoticeLines = 5000;
     // The kinds of refusal past the bound told apart; rows of further kinds are told together.
     static constexpr size_t kMostKinds = 64;

@@ -470,7 +470,7 @@ TEST_F(TagJobsWithoutWindowTest, ManyRowsMakeTheWindowsTextsAFewTimes) {
         EXPECT_EQ(texts.status, "Reading Tag # " + std::to_string(kRows - 1));
         EXPECT_EQ(texts.detail, "Reading Tag(s) from CSV # " + std::to_string(kRows));
         // Every row gives an entry (the first "A" makes a tag and says so): the first ones in
-        // full, those past the log's bound (the file's size, and at least 8 MB) told by their
+        // full, those past the log's bound (the file's size, and 6 to 8 MB) told by their
         // reason, up to the last row.
         const std::string& log = result.log;
         EXPECT_EQ(result.entries, uint32_t(kRows));
