@@ -1,6 +1,7 @@
 #include "Ledger.h"
 
 #include "FileUtil.h"
+#include "MemoryHints.h"
 #include "MessageBox.h"
 
 #include <libdeflate.h>
@@ -237,6 +238,23 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
     PutLe(pack, static_cast<uint32_t>(g_programKind) & 0xFFFF, 2);
     PutLe(pack, 0, 2);  // entry count, filled in below
     PutLe(pack, 0, 2);
+    // Room for the whole packed file at once, backed by huge pages where it is large: fresh
+    // memory costs a fault per page at its first touch, dear on a virtual machine, and a save
+    // of a large project otherwise spends more on those than on its bytes. (A file that grows
+    // meanwhile is packed whole all the same.)
+    uint64_t expected = pack.size();
+    for (const Role& role : kRoles) {
+        struct stat st {};
+        if (::stat(WithExtension(projectPath, role.extension).c_str(), &st) == 0 && st.st_size > 0)
+            expected += kEntryHeaderSize + static_cast<uint64_t>(st.st_size);
+    }
+    if (expected <= (uint64_t(1) << 30)) {
+        pack.reserve(static_cast<size_t>(expected));
+        if (pack.capacity() >= (size_t(4) << 20))
+            AdviseHugePages(pack.data(), pack.capacity());
+    }
+    // One buffer for the files in turn.
+    std::string bytes;
     uint32_t count = 0;
     for (const Role& role : kRoles) {
         const std::string path = WithExtension(projectPath, role.extension);
@@ -247,7 +265,6 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
             }
             continue;  // a file the project does not have
         }
-        std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
             ReportError("Unable to read the project file", path, errno);
             return false;
