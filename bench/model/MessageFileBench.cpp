@@ -69,14 +69,15 @@ void BM_SaveMessageFile(benchmark::State& state)
         benchmark::DoNotOptimize(list.Save(project, false, Context()));
 }
 
-// The full list with one message changed (its inactive line's text, of the same length): the
-// second of the two lists that BM_SaveMessageFileChanged saves in turn.
+// The full list with one message changed (a message whose inactive line is saved: that line's
+// text, of the same length): the second of the two lists that BM_SaveMessageFileChanged saves
+// in turn.
 const MessageList& ChangedList()
 {
     static const MessageList list = [] {
         MessageList l = FullList();
-        Message m = l.GetByNumber(kMessages / 2);
-        m.inactiveLine.SetText("Tank " + std::to_string(kMessages / 2) + " NORMAL");
+        Message m = l.GetByNumber(kMessages / 2 + 1);
+        m.inactiveLine.SetText("Tank " + std::to_string(kMessages / 2 + 1) + " NORMAL");
         l.Replace(m);
         return l;
     }();

@@ -164,13 +164,14 @@ void BM_SaveProjectWithoutLock(benchmark::State& state) {
     SaveProject(state, false);
 }
 
-// Gives the message in the middle of the open project one of two inactive texts of the same
+// Gives the message in the middle of the open project one of two active texts of the same
 // length, in turn, as an edit does: the next save writes the message file and the packed file.
 void ChangeOneMessage() {
     static int turn = 0;
     MessageList& messages = theApp.Project().Messages();
     Message m = messages.GetByNumber(uint16_t(messages.GetCount() / 2));
-    m.inactiveLine.SetText(++turn % 2 ? "Inactive changed" : "Inactive CHANGED");
+    m.activeLine.SetText(++turn % 2 ? "Message changed on line one"
+                                    : "Message CHANGED on line one");
     messages.Replace(m);
     theApp.Project().Changes().SetMessagesModified();
 }
