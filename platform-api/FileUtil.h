@@ -26,8 +26,9 @@ TOOLBOX_API bool WriteFileAtomic(const std::string& path, std::string_view bytes
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // WriteFileAtomic, except that a file that holds these very bytes already is left as it is
-// (neither written again nor replaced): a file of their size is read to compare. A file that
-// may not be written is refused as WriteFileAtomic refuses it, whatever it holds.
+// (neither written again nor replaced): a file of their size is compared by the digest noted
+// for it when it was last written or compared (NoteFileDigest), unchanged since, or else read.
+// A file that may not be written is refused as WriteFileAtomic refuses it, whatever it holds.
 TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path, std::string_view bytes);
 // The same for a file whose digest is kept (a project file that its lock guards): `digest` is
 // DigestOfBytes(bytes). A file noted (NoteFileDigest) and unchanged since is compared by its
@@ -54,6 +55,26 @@ TOOLBOX_API std::string WriteFileBesideInPieces(const std::string& path,
 // (the target of a link) and syncs the folder, so that the rename outlasts a power cut as the
 // file's bytes do; false with errno kept.
 TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
+
+// While one lives on its thread, the files WriteFileBeside, WriteFileAtomic and PutInPlace write
+// are not forced to disk (neither the file's bytes nor its folder's rename): for working files
+// that a file the user keeps (the packed project) makes again, where a power cut loses nothing
+// of the user's. The files are written and renamed as ever; only the syncs are left out. These
+// nest.
+class TOOLBOX_API ScratchFileWrites {
+public:
+    ScratchFileWrites();
+    ~ScratchFileWrites();
+    ScratchFileWrites(const ScratchFileWrites&) = delete;
+    ScratchFileWrites& operator=(const ScratchFileWrites&) = delete;
+    // Whether a scope of these is alive on this thread.
+    static bool Active();
+};
+
+// Forces the file at `path` to disk, and its folder: for a file written in a ScratchFileWrites
+// scope that turns out to be what the user could lose (a save that could not pack it). False
+// (errno kept) when the file cannot be opened or synced.
+TOOLBOX_API bool SyncFileAndFolder(const std::string& path);
 
 // `name` (a file's name) as it is when it has at most `bytes` bytes; otherwise cut (never
 // within a UTF-8 character) and ended with "~" and eight hex digits of a digest of the whole

@@ -243,7 +243,17 @@ typedef void FN_PLCAddressUI_Enable(PLC_BOOL enable);
 typedef void FN_PLCAddressUI_DataType(int dataType);
 typedef void FN_PLCAddressUI_SetFocus(void);
 
+/*
+ * Optional: the program binds it where a plug-in has it, and a plug-in without it looks at its
+ * attributes file at every check. hold nonzero: a run of address checks begins during which
+ * nothing changes any attributes file (a conversion of every tag's address), so the plug-in
+ * may look at the state of the file it checks against once in the run, at its first check,
+ * rather than at each. hold 0: the run has ended; the next check looks at the file again.
+ */
+typedef void FN_HoldAtrFileState(int hold);
+
 typedef FN_PlcDetails* PFN_PlcDetails;
+typedef FN_HoldAtrFileState* PFN_HoldAtrFileState;
 typedef FN_LoadResourceDll* PFN_LoadResourceDll;
 typedef FN_UnloadResourceDll* PFN_UnloadResourceDll;
 typedef FN_InitializeGlobalAttributeValues* PFN_InitializeGlobalAttributeValues;
@@ -288,6 +298,7 @@ typedef FN_PLCAddressUI_SetFocus* PFN_PLCAddressUI_SetFocus;
         "IsAtrFileExist", "IsAtrFileMatchingWithPLCDll",                                    \
         "CreateAtrFileWithDefaultAttributes", "LaunchObject", "LaunchObjectQxText",         \
         "ValidatePlc", "ValidatePlcWithOutMsg", "ReBuildAddress",                           \
-        "ReBuildAddressWithOutMsg", "CompareMapStrings", "RemoveTempPLCAttributeFile"
+        "ReBuildAddressWithOutMsg", "CompareMapStrings", "RemoveTempPLCAttributeFile",     \
+        "HoldAtrFileState"
 
 #endif /* LUMICADE_PLC_PLUGIN_API_H */

@@ -11,7 +11,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${LUMICADE_BUILD_DIR:-$root/build}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5compat-dev
-          zlib1g-dev libxxhash-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
+          zlib1g-dev libxxhash-dev libdeflate-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
           libxlsxwriter-dev libgsf-1-dev libexpat1-dev libzip-dev python3-openpyxl
           poppler-utils adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev
           qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang xvfb openbox

@@ -157,6 +157,10 @@ std::string SheetReadLine(const std::string& sheetName, const std::string& path)
     return LoadFormattedString(IDS_SHEET_READ, sheetName, path);
 }
 
+size_t ImportLog::ErrorBoundFor(uint64_t inputBytes) {
+    return size_t(std::clamp<uint64_t>(inputBytes, kLeastErrorBytes, kMostErrorBytes));
+}
+
 void ImportLog::Kind::Add(std::string_view entry) {
     const size_t count = size_t(std::count(entry.begin(), entry.end(), '\n'));
     if (Full()) {
@@ -167,18 +171,114 @@ void ImportLog::Kind::Add(std::string_view entry) {
     lines += count;
 }
 
-void ImportLog::Add(std::string_view entry) { m_errors.Add(entry); }
+void ImportLog::RowsOfKind::Take(long firstRow, long lastRow, unsigned long count) {
+    if (rows == 0)
+        first = firstRow;
+    last = lastRow;
+    rows += count;
+}
+
+namespace {
+
+// The last line of an entry that holds more than blanks (without its line end): the reason
+// that tells an entry's kind.
+std::string_view ReasonLine(std::string_view entry) {
+    size_t end = entry.size();
+    while (end > 0) {
+        const size_t start = entry.rfind('\n', end - 1);
+        const size_t from = start == std::string_view::npos ? 0 : start + 1;
+        std::string_view line = entry.substr(from, end - from);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.remove_suffix(1);
+        if (!line.empty())
+            return line;
+        if (start == std::string_view::npos)
+            break;
+        end = start;
+    }
+    return {};
+}
+
+// The key of a reason: its text with each run of digits as one "#" (a row's or a cell's
+// number), at most 200 bytes of it.
+std::string KindKey(std::string_view reason) {
+    std::string key;
+    key.reserve(std::min<size_t>(reason.size(), 200));
+    for (size_t i = 0; i < reason.size() && key.size() < 200; ++i) {
+        if (reason[i] >= '0' && reason[i] <= '9') {
+            while (i + 1 < reason.size() && reason[i + 1] >= '0' && reason[i + 1] <= '9')
+                ++i;
+            key += '#';
+        } else {
+            key += reason[i];
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+void ImportLog::TellByKind(std::string_view entry, long entryRow, long firstRow,
+                           unsigned long times) {
+    m_errors.dropped += times * size_t(std::count(entry.begin(), entry.end(), '\n'));
+    m_rowsByKind += times;
+    const long lastRow = firstRow == 0 ? 0 : firstRow + long(times) - 1;
+    const std::string_view reason = ReasonLine(entry);
+    std::string key = KindKey(reason);
+    if (const auto found = m_kindIndex.find(key); found != m_kindIndex.end()) {
+        m_kinds[found->second].Take(firstRow, lastRow, times);
+        return;
+    }
+    if (m_kinds.size() >= kMostKinds) {
+        m_otherKinds.Take(firstRow, lastRow, times);
+        return;
+    }
+    m_kindIndex.emplace(std::move(key), m_kinds.size());
+    m_kinds.emplace_back();
+    m_kinds.back().reason = std::string(reason.substr(0, 1000));
+    m_kinds.back().reasonRow = entryRow;
+    m_kinds.back().Take(firstRow, lastRow, times);
+}
+
+void ImportLog::Add(std::string_view entry, long row) {
+    if (entry.empty())
+        return;
+    if (m_errors.Full())
+        TellByKind(entry, row, row, 1);
+    else
+        m_errors.Add(entry);
+}
 
 void ImportLog::AddNotice(std::string_view notice) { m_notices.Add(notice); }
 
-void ImportLog::CountErrors(std::string_view entry, unsigned long times) {
-    m_errors.dropped += times * size_t(std::count(entry.begin(), entry.end(), '\n'));
+void ImportLog::AddAlike(std::string_view entry, long entryRow, long firstRow,
+                         unsigned long times) {
+    if (times != 0 && !entry.empty())
+        TellByKind(entry, entryRow, firstRow, times);
 }
 
 std::string ImportLog::Text() const {
+    std::string byKind;
+    if (m_rowsByKind != 0) {
+        byKind = LoadFormattedString(IDS_SHEET_LOG_BY_KIND, static_cast<unsigned long>(m_errors.text.size()),
+                                     m_rowsByKind) +
+                 "\r\n";
+        for (const RowsOfKind& kind : m_kinds)
+            byKind += (kind.first == 0
+                           ? LoadFormattedString(IDS_SHEET_LOG_KIND_NO_ROW, kind.rows, kind.reason)
+                           : LoadFormattedString(IDS_SHEET_LOG_KIND, kind.rows, kind.first,
+                                                 kind.last, kind.reasonRow, kind.reason)) +
+                      "\r\n";
+        if (m_otherKinds.rows != 0)
+            byKind += LoadFormattedString(IDS_SHEET_LOG_OTHER_KINDS, m_otherKinds.rows,
+                                          m_otherKinds.first, m_otherKinds.last) +
+                      "\r\n";
+        byKind += "\r\n";
+    }
     std::string text;
-    text.reserve(m_errors.text.size() + m_notices.text.size());
+    text.reserve(m_errors.text.size() + byKind.size() + m_notices.text.size());
     text += m_errors.text;
+    text += byKind;
     text += m_notices.text;
     if (!Dropped())
         return text;

@@ -3,9 +3,11 @@
 #include "Workbook.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -51,29 +53,42 @@ std::string HighCharacterNotice(const std::vector<std::string>& texts);
 std::string SheetReadLine(const std::string& sheetName, const std::string& path);
 
 // A log of an import: the entries of rows that were refused or changed (errors), then notices.
-// Every error entry is kept, so that the log names every refused row, up to kMostErrorBytes of
-// them: a bound no worksheet's rows reach, there only so that a file of millions of empty lines
-// cannot fill the memory with their entries. Notices keep their first kMostNoticeLines lines.
-// The lines past either bound are counted, errors and notices apart, and a last line says how
-// many of each were not shown.
+// Every error entry is kept up to a bound of bytes tied to the input (ErrorBoundFor: its own
+// size, at least kLeastErrorBytes, room for the entries of every row of a real sheet, and at
+// most kMostErrorBytes: the log viewer holds some 20 bytes of memory for each byte of a log).
+// Past it, an entry is told by its kind alone (its last line, digits aside): for each kind the
+// rows counted, the first and last of them and the first row's reason, so that a file of
+// millions of refused rows costs a log of its own size. Notices keep their first
+// kMostNoticeLines lines. A last line says how many lines of errors and notices were not shown.
 class ImportLog {
 public:
-    static constexpr size_t kMostErrorBytes = size_t(64) << 20;
+    static constexpr size_t kLeastErrorBytes = size_t(6) << 20;
+    static constexpr size_t kMostErrorBytes = size_t(8) << 20;
     static constexpr size_t kMostNoticeLines = 5000;
-    // `mostErrorBytes`: the bound of the error entries (a test sets a small one).
-    explicit ImportLog(size_t mostErrorBytes = kMostErrorBytes)
+    // The kinds of refusal past the bound told apart; rows of further kinds are told together.
+    static constexpr size_t kMostKinds = 64;
+    // The bound of the error entries kept of an input of `inputBytes` bytes (0 where the size
+    // says nothing, a workbook's rows read from their compressed parts).
+    static size_t ErrorBoundFor(uint64_t inputBytes);
+    // `mostErrorBytes`: the bound of the error entries (ErrorBoundFor; a test sets a small one).
+    explicit ImportLog(size_t mostErrorBytes = kLeastErrorBytes)
         : m_errors(mostErrorBytes, ~size_t(0)), m_notices(~size_t(0), kMostNoticeLines) {}
-    // Appends an error entry (its lines ended by line ends).
-    void Add(std::string_view entry);
+    // Appends an error entry (its lines ended by line ends) about the sheet's row `row` (from
+    // 1; 0 for an entry of no row). An empty entry adds nothing.
+    void Add(std::string_view entry, long row = 0);
     // Appends a notice (its lines ended by line ends).
     void AddNotice(std::string_view notice);
-    bool Empty() const { return m_errors.text.empty() && m_notices.text.empty() && !Dropped(); }
-    // Whether an error entry added now is only counted: the log holds its most error bytes.
+    bool Empty() const {
+        return m_errors.text.empty() && m_notices.text.empty() && m_kinds.empty() && !Dropped();
+    }
+    // Whether an error entry added now is told by its kind alone: the log holds its most bytes.
     bool ErrorsFull() const { return m_errors.Full(); }
-    // Once ErrorsFull(): counts `times` error entries of as many lines as `entry`, so that a
-    // run of rows refused alike (empty lines) is counted at once, its entries never made.
-    void CountErrors(std::string_view entry, unsigned long times);
-    // The lines kept, and a last line that says how many more there were.
+    // Once ErrorsFull(): `times` error entries like `entry` (the entry of row `entryRow`), of
+    // the rows from `firstRow` on, told at once (a run of empty lines, refused alike), their
+    // entries never made. An empty entry adds nothing.
+    void AddAlike(std::string_view entry, long entryRow, long firstRow, unsigned long times);
+    // The entries kept, the kinds of those past the bound, the notices kept, and a last line
+    // that says how many more lines there were.
     std::string Text() const;
 
 private:
@@ -88,8 +103,25 @@ private:
         bool Full() const { return text.size() >= mostBytes || lines >= mostLines; }
         void Add(std::string_view entry);
     };
+    // The refused rows of one kind past the bound.
+    struct RowsOfKind {
+        std::string reason; // the first entry's last line
+        long reasonRow = 0;  // the row of that entry
+        unsigned long rows = 0;
+        long first = 0;
+        long last = 0;
+        void Take(long firstRow, long lastRow, unsigned long count);
+    };
     bool Dropped() const { return m_errors.dropped != 0 || m_notices.dropped != 0; }
+    // Tells `times` entries like `entry` (of row `entryRow`; rows `firstRow` on) by their kind.
+    void TellByKind(std::string_view entry, long entryRow, long firstRow, unsigned long times);
 
     Kind m_errors;
     Kind m_notices;
+    // The kinds past the bound in the order first met, the key of each (its reason with runs
+    // of digits as "#") and the rows of further kinds.
+    std::vector<RowsOfKind> m_kinds;
+    std::unordered_map<std::string, size_t> m_kindIndex;
+    RowsOfKind m_otherKinds;
+    unsigned long m_rowsByKind = 0;
 };

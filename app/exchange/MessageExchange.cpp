@@ -249,15 +249,12 @@ bool MessageExchange::GoOnWithTextsOtherwise() {
 }
 
 void MessageExchange::AppendRowError(int number) {
-    if (m_log.ErrorsFull()) {
-        // Past the log's bound the entry is only counted, by the lines its parts hold.
-        if (const char* text = LoadResString(IDS_MSGX_ROW_ERROR))
-            m_log.CountErrors(text, 1);
-        m_log.CountErrors(m_strRowError, 1);
-        m_log.CountErrors("\r\n", 1);
-        return;
-    }
-    m_log.Add(LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n"));
+    // Past the log's bound the entry is told by its kind: its reason, without its number.
+    if (m_log.ErrorsFull())
+        m_log.Add(m_strRowError + "\r\n", m_rowNumber);
+    else
+        m_log.Add(LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n"),
+                  m_rowNumber);
 }
 
 std::string MessageExchange::LogText() const {
@@ -357,7 +354,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         m_progress->SetPos(0);
         m_progress->OfferCancel();
     }
-    m_log = ImportLog();
+    m_log = ImportLog(ImportLog::ErrorBoundFor(file.Size()));
     m_rowOfNumber.clear();
     m_nErrors = 0;
     m_nNotices = 0;
@@ -458,9 +455,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
             // The empty lines that follow would each add this entry past the log's bound:
             // they are counted at once.
             const unsigned long more = reader.TakeEmptyRows();
-            m_log.CountErrors(LoadFormattedString(IDS_MSGX_ROW_ERROR, m_nErrors, m_strRowError,
-                                                  "\r\n"),
-                              more);
+            m_log.AddAlike(m_strRowError + "\r\n", m_rowNumber, m_rowNumber + 1, more);
             m_nErrors += int(more);
             read += more;
             m_rowNumber = long(read + 1);

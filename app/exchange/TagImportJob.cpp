@@ -44,25 +44,6 @@ std::string Entry(const std::string& name, unsigned middle, const std::string& t
     return e + kCrLf;
 }
 
-// The line ends of a text.
-size_t LineEnds(std::string_view text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
-size_t LineEndsOf(unsigned id) {
-    const char* text = LoadResString(id);
-    return text ? LineEnds(text) : 0;
-}
-
-// The line ends alone of the entry Entry() makes of the same parts: what a log past its bound
-// counts of it, without the entry's text (its reason given by the line ends it holds).
-std::string EntryLines(const std::string& name, unsigned middle, const std::string& text,
-                       unsigned outcome, size_t reasonLines, unsigned consequence = 0) {
-    size_t lines = LineEndsOf(IDS_TAGX_TAG_WITH_NAME) + LineEnds(name) + LineEndsOf(middle) +
-                   LineEnds(text) + LineEndsOf(outcome) + 1 + LineEndsOf(IDS_CONVERT_REASON) +
-                   reasonLines + 1 + 1;
-    if (consequence)
-        lines += LineEndsOf(consequence) + 1;
-    return std::string(lines, '\n');
-}
-
 std::string AddressReason(int result) {
     if (result == ADDRESS_INVALID)
         return S(IDS_CONVERT_REASON_INVALID_E04);
@@ -134,15 +115,14 @@ std::string FirstRowNotHeader(std::string_view dataType, long column) {
            kCrLf + kCrLf;
 }
 
-// Adds the numbered entry `text` + `end` to the log; past the log's bound it is only counted,
-// its number not written.
-void AddEntry(ImportLog& log, uint32_t& entry, const std::string& text, std::string_view end = {}) {
-    if (log.ErrorsFull()) {
-        log.CountErrors(text, 1);
-        log.CountErrors(end, 1);
-    } else {
-        log.Add(FormatString("%u  ", entry) + text + std::string(end));
-    }
+// Adds the numbered entry `text` + `end` of sheet row `row` to the log; past the log's bound it
+// is told by its kind, its number not written.
+void AddEntry(ImportLog& log, uint32_t& entry, long row, const std::string& text,
+              std::string_view end = {}) {
+    if (log.ErrorsFull())
+        log.Add(text + std::string(end), row);
+    else
+        log.Add(FormatString("%u  ", entry) + text + std::string(end), row);
     ++entry;
 }
 
@@ -234,15 +214,7 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
             notices->push_back(notice);
         return true;
     };
-    // A row without a name makes no tag: its refusal names the cell (past the log's bound,
-    // its line ends alone).
-    if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty() &&
-        m_entryLinesOnly) {
-        refusal->assign(LineEndsOf(IDS_TAGX_ROW_REFUSED) + LineEndsOf(IDS_CELL_EMPTY_WHICH_IS) +
-                            LineEndsOf(IDS_TAGX_NAME_EMPTY) + 2 * LineEnds(kCrLf),
-                        '\n');
-        return false;
-    }
+    // A row without a name makes no tag: its refusal names the cell.
     if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty()) {
         *refusal =
             CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
@@ -304,19 +276,14 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         return i < row.size() ? row[i] : none;
     };
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report);
-    // An entry that refuses the row, or its line ends alone (m_entryLinesOnly).
-    // The reason is a text, or the id of a string that is the whole reason: that string is
-    // not even formatted where only its line ends count.
-    const auto refusal = [this](const std::string& name, unsigned middle, const std::string& text,
-                                unsigned outcome, const auto& reason, unsigned consequence = 0) {
+    // An entry that refuses the row. The reason is a text, or the id of a string that is the
+    // whole reason.
+    const auto refusal = [](const std::string& name, unsigned middle, const std::string& text,
+                            unsigned outcome, const auto& reason, unsigned consequence = 0) {
         if constexpr (std::is_convertible_v<decltype(reason), unsigned>)
-            return m_entryLinesOnly
-                       ? EntryLines(name, middle, text, outcome, LineEndsOf(reason), consequence)
-                       : Entry(name, middle, text, outcome, S(reason), consequence);
+            return Entry(name, middle, text, outcome, S(reason), consequence);
         else
-            return m_entryLinesOnly
-                       ? EntryLines(name, middle, text, outcome, LineEnds(reason), consequence)
-                       : Entry(name, middle, text, outcome, reason, consequence);
+            return Entry(name, middle, text, outcome, reason, consequence);
     };
     TagDatabase tags(m_tags);
 
@@ -685,7 +652,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     // starts, from 1.
     reader.SetMostCells(kTagExchangeColumns);
     CsvRowReader::Row row;
-    ImportLog log(m_mostLogErrorBytes);
+    ImportLog log(m_mostLogErrorBytes ? m_mostLogErrorBytes
+                                      : ImportLog::ErrorBoundFor(reader.Size()));
     // The first row said to be the header (of any names) is read as a tag row when it is one:
     // its data type cell names a data type. The log says so: the row is not lost.
     bool firstRowPending = false;
@@ -748,9 +716,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
         if (!firstRowPending)
             reader.Next(&row);
         firstRowPending = false;
-        // Past the log's bound a row's entry is only counted: the row check hands back its
-        // line ends alone.
-        m_entryLinesOnly = log.ErrorsFull();
         std::string rowEntry;
         if (row.problem == CsvRowReader::Problem::TooLong) {
             rowEntry = CsvRowReader::TooLongReason(row) + kCrLf + kCrLf;
@@ -790,15 +755,24 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
                                   kCrLf + kCrLf);
             }
         }
+        // The row as a spreadsheet numbers it (a row whose quoted cell holds line breaks takes
+        // more than one line of the file).
+        const long entryRow = long(rowsBefore) + (headerRead ? 2 : 1);
         if (!rowEntry.empty())
-            AddEntry(log, entry, rowEntry, kCrLf);
+            AddEntry(log, entry, entryRow, rowEntry, kCrLf);
         ++rows;
         if (row.problem == CsvRowReader::Problem::None && row.text.empty() &&
             !rowEntry.empty() && log.ErrorsFull()) {
             // The empty lines that follow would each add this entry past the log's bound:
             // they are counted at once.
             const unsigned long more = reader.TakeEmptyRows();
-            log.CountErrors(rowEntry + kCrLf, more);
+            // Their kind's reason is that of the first of them, as the row check gives it.
+            std::vector<std::string> empty(static_cast<size_t>(kTagExchangeColumns));
+            std::string firstEntry;
+            notices.clear();
+            TakeRowCells(empty, entryRow + 1, kCsvColumns, options.sameNameAndType, &firstEntry,
+                         &notices);
+            log.AddAlike(firstEntry + kCrLf, entryRow + 1, entryRow + 1, more);
             entry += uint32_t(more);
             rows += more;
         }
@@ -818,7 +792,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             break;
         }
     }
-    m_entryLinesOnly = false;
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     result.log = log.Text();
@@ -883,7 +856,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     m_updated = 0;
     const size_t tagsBefore = m_tags.size();
     uint32_t entry = 1;
-    ImportLog log(m_mostLogErrorBytes);
+    ImportLog log(m_mostLogErrorBytes ? m_mostLogErrorBytes : ImportLog::ErrorBoundFor(0));
     std::vector<std::string> fields(kTagExchangeColumns);
     const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, options.kind);
     const auto column = [&](size_t field) {
@@ -947,18 +920,17 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
                 takeCell(f, ColumnReadsText(TagImportColumns()[f], values));
         std::string refusal;
         notices.clear();
-        m_entryLinesOnly = log.ErrorsFull();
         if (!taken)
             refusal = CellRefusal(r, reason);
         else
             TakeRowCells(fields, r, columns, options.sameNameAndType, &refusal, &notices);
         if (!refusal.empty()) {
-            AddEntry(log, entry, refusal);
+            AddEntry(log, entry, r, refusal);
         } else {
             const std::string rowEntry = TakeTagRow(fields, r, columns[TAGX_COLUMN_ADDRESS],
                                                     options.sameNameAndType, &notices);
             if (!rowEntry.empty())
-                AddEntry(log, entry, rowEntry);
+                AddEntry(log, entry, r, rowEntry);
             for (const std::string& notice : notices)
                 log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
         }
@@ -976,7 +948,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     };
     if (rowCount >= 1)
         read(1, rowCount, lastColumn, takeRow);
-    m_entryLinesOnly = false;
     m_valueAsShown = false;
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;

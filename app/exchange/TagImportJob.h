@@ -112,12 +112,9 @@ public:
 
     // The expression tags held back so far.
     TagPtrList m_lstHeldBack;
-    // Whether ImportTagRow hands back, for an entry that only refuses, its line ends alone (as
-    // many as the entry's text holds), for a log past its bound that only counts them.
-    bool m_entryLinesOnly = false;
-    // Test seam: the bytes of error entries the log keeps before it only counts them (a test
-    // sets a small bound in place of ImportLog's).
-    size_t m_mostLogErrorBytes = ImportLog::kMostErrorBytes;
+    // Test seam: the bytes of error entries the log keeps before it tells them by kind (a test
+    // sets a small bound); 0: the bound of the input (ImportLog::ErrorBoundFor).
+    size_t m_mostLogErrorBytes = 0;
 
 private:
     // Hands rows `first` to `last` (columns 1 to `columns`) to `take` until it returns false.

@@ -4,6 +4,7 @@
 #include "FileUtil.h"
 #include "FormattedStrings.h"
 #include "LineExchangeText.h"
+#include "MemoryHints.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
 
@@ -356,7 +357,12 @@ bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context
         progress->Begin(LoadResString(IDS_WRITING_MESSAGES), count);
     // Room for records of a usual size (two lines of some forty characters) up front, so that
     // the image seldom moves as it grows.
+    // Fresh memory of a large image is backed by huge pages: a fault per 4 KB page at its first
+    // touch would cost more than the encoding on a virtual machine.
+    const size_t before = out->capacity();
     out->reserve(out->size() + 128 * m_messages.size());
+    if (out->capacity() != before && out->capacity() >= (size_t(4) << 20))
+        AdviseHugePages(out->data(), out->capacity());
     int position = 0;
     Message scratch;
     // The messages lie scattered over the heap, each line's text in a block of its own: the

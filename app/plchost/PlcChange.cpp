@@ -264,6 +264,8 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         entries.push_back({i, tag.name, tag.address, reason});
         MakeInternal(tag);
     }
+    // The save that follows may write an attributes file (a register map).
+    services.Services().ClearQuietAddressChecks();
 
     // While the user reads what was lost, the tag file as it was before stays beside it.
     const std::string tagFile = GetProjectFilePath(projectPath, PFK_MTD);

@@ -162,13 +162,21 @@ void PlcTagServices::BindQuietAddressChecks() {
             continue;
         bound.atrPath = CheckedAttrPath(*this, *plc, plcIndex);
         bound.addressSize = plc->GetDetails().addressSize;
+        bound.hold = GetPluginSymbol(plc->GetModule(), "HoldAtrFileState");
+        if (bound.hold)
+            reinterpret_cast<PFN_HoldAtrFileState>(bound.hold)(1);
     }
 }
 
 void PlcTagServices::ClearQuietAddressChecks() {
-    for (BoundCheck& bound : m_quietCheck)
+    for (BoundCheck& bound : m_quietCheck) {
+        if (bound.hold)
+            reinterpret_cast<PFN_HoldAtrFileState>(bound.hold)(0);
         bound = {};
+    }
 }
+
+PlcTagServices::~PlcTagServices() { ClearQuietAddressChecks(); }
 
 namespace {
 

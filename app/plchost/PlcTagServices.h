@@ -42,10 +42,12 @@ public:
 
     // Binds the quiet check (ValidatePlcWithOutMsg) of each selected PLC with its attributes
     // path and address size, for the many checks of a conversion; quiet checks of a bound PLC
-    // then take them as bound. The set and the project must stay as they are until
-    // ClearQuietAddressChecks.
+    // then take them as bound. The set, the project and its attributes files must stay as they
+    // are until ClearQuietAddressChecks: each plug-in that can is told so (HoldAtrFileState),
+    // and looks at the state of its attributes file once, not at every check.
     void BindQuietAddressChecks();
     void ClearQuietAddressChecks();
+    ~PlcTagServices() override;
 
 private:
     PlcDetailsList* Plcs() const;
@@ -61,6 +63,7 @@ private:
     // The bound quiet checks, by PLC index 1 and 2.
     struct BoundCheck {
         void* validate = nullptr;
+        void* hold = nullptr; // HoldAtrFileState, told 1 when bound, 0 when cleared
         std::string atrPath;
         size_t addressSize = 0;
     };

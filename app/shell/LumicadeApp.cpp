@@ -4,6 +4,7 @@
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "Codepage.h"
+#include "FileUtil.h"
 #include "Ledger.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
@@ -33,7 +34,10 @@ LumicadeApp::LumicadeApp() : m_pProductVariant(&RunningProductVariant()) {
     m_singleFile.pack = [](const std::string& project, const std::string& single) {
         return Ledger::CreateSingleFormatFile(project, single);
     };
+    // The working files are made again from the packed file whenever it is opened: a power cut
+    // loses nothing of the user's with them, so they are not forced to disk.
     m_singleFile.unpack = [](const std::string& single, const std::string& project) {
+        const ScratchFileWrites scratch;
         return Ledger::CreateProjectFilesFromSingleFileFormat(single, project);
     };
     m_singleFile.removeWorkingFiles = [](const std::string& project) {

@@ -120,7 +120,8 @@ public:
     bool RunStartDialog();
     // Acts on a start dialog's result as RunStartDialog does after the dialog.
     bool OpenStartChoice(const StartDialogResult& choice);
-    bool LoadOrCreateProject();
+    // `tagsLoaded`: the open project's tags are loaded already (and are kept).
+    bool LoadOrCreateProject(bool tagsLoaded = false);
     bool SaveProject();
     bool CloseProject();
     void CopyProjectAs(bool protectedCopy, bool fromClose);
@@ -356,6 +357,10 @@ private:
     bool m_lastSaveOk = true;
     // Whether the last save wrote every working file (its project file aside).
     bool m_workingFilesSaved = true;
+    // Whether the tags the PLC carry-over of this opening loaded are the project's tags as
+    // loading them again would give them (the same PLCs read them, the conversion changed
+    // none): the opening keeps them rather than load them a second time.
+    bool m_tagsLoadedByCarryOver = false;
     ProjectLock m_projectLock;
     bool m_bProjectReadOnly = false;
     bool m_copyingProject = false; // Copy Project As is under way

@@ -34,6 +34,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -79,6 +81,16 @@ bool RenameChecked(const std::string& from, const std::string& to) {
         return false;
     }
     return true;
+}
+
+// Forces the project's files at `projectPath` (those a packed file holds) to disk.
+void SyncWorkingFiles(const std::string& projectPath) {
+    for (int kind : {-1, int(PFK_MTD), int(PFK_MAD), int(PFK_MMD), int(PFK_GRP), int(PFK_MPO),
+                     int(PFK_ATR), int(PFK_ATS)}) {
+        const std::string path = kind < 0 ? projectPath : GetProjectFilePath(projectPath, kind);
+        if (FileExists(path))
+            SyncFileAndFolder(path);
+    }
 }
 
 } // namespace
@@ -289,10 +301,22 @@ bool LumicadeApp::SaveProject() {
     }
     // The project file is packed only from a whole set of working files: after a failed
     // write it would hold new parts beside old ones, so it stays as it was.
-    std::string failed = WriteProjectFiles();
+    std::string failed;
+    {
+        // A packed project's working files are made again from the packed file, which alone
+        // is forced to disk; a project kept as separate files is the user's own files.
+        std::optional<ScratchFileWrites> scratch;
+        if (m_bSingleFileMode)
+            scratch.emplace();
+        failed = WriteProjectFiles();
+    }
     m_workingFilesSaved = failed.empty();
     if (failed.empty() && m_bSingleFileMode && !PackProject(m_strSingleFilePath))
         failed = m_strSingleFilePath;
+    // Where the packed file was not written, the working files hold what the user would lose:
+    // they are forced to disk now (closing keeps them for the user).
+    if (!failed.empty() && m_bSingleFileMode)
+        SyncWorkingFiles(g_strProjectPath);
     m_lastSaveOk = failed.empty();
     if (m_lastSaveOk && !m_bSingleFileMode)
         m_projectLock.Follow(g_strProjectPath); // its files are the user's own
@@ -680,7 +704,7 @@ void LumicadeApp::TransferToMarquee() {
         m_transferDialog();
 }
 
-bool LumicadeApp::LoadOrCreateProject() {
+bool LumicadeApp::LoadOrCreateProject(bool tagsLoaded) {
     WaitCursor wait;
     TagDatabase tags(m_project.Tags());
     if (FileExists(g_strProjectPath)) {
@@ -702,7 +726,8 @@ bool LumicadeApp::LoadOrCreateProject() {
         ShowModelMessages(linqetReport);
         if (!optionCardOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
-        LoadProjectTagDatabaseWithProgress(m_project.Tags(), m_pMainWindow);
+        if (!tagsLoaded)
+            LoadProjectTagDatabaseWithProgress(m_project.Tags(), m_pMainWindow);
         LoadMessageLists();
         ClearTagUsage(m_project.Tags());
         ShowModelMessages(m_project.Attributes().AddTagUses(m_project.Tags()));
@@ -865,8 +890,13 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
         DeleteAllTags(m_project.Tags());
         return false;
     }
-    if (m_convertTagAddresses)
-        return m_convertTagAddresses(c.m_strChosenPath, c.m_strPlc1Name, c.m_strPlc2Name);
+    const bool modifiedBefore = m_project.Changes().TagsModified();
+    if (m_convertTagAddresses &&
+        !m_convertTagAddresses(c.m_strChosenPath, c.m_strPlc1Name, c.m_strPlc2Name))
+        return false;
+    // With the project's own PLCs, and no tag changed by the conversion, the tags are those a
+    // load would give now.
+    m_tagsLoadedByCarryOver = !changed && !modifiedBefore && !m_project.Changes().TagsModified();
     return true;
 }
 
@@ -889,6 +919,7 @@ bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
 
 bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
     TagStoreKeep keepTagChunks; // the carry-over's tags are freed and the project's loaded again
+    m_tagsLoadedByCarryOver = false;
     StartDialogResult c = choice;
     PlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
@@ -925,6 +956,8 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
 
     m_nProjectMode = c.m_nMode;
     WaitCursor wait;
+    // Tags the carry-over loaded as a load would give them are kept, not loaded again.
+    const bool keepTags = std::exchange(m_tagsLoadedByCarryOver, false);
     switch (c.m_nMode) {
     case PROJECT_MODE_OFFLINE: {
         g_strProjectPath = c.m_strChosenPath;
@@ -934,8 +967,9 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
                 SettingsKeys::kLastProject,
                 PathToQString(fs::path(m_strSingleFilePath).filename().string()));
         }
-        DeleteAllTags(m_project.Tags());
-        if (!LoadOrCreateProject()) {
+        if (!keepTags)
+            DeleteAllTags(m_project.Tags());
+        if (!LoadOrCreateProject(keepTags)) {
             g_strProjectPath.clear();
             return false;
         }
@@ -958,8 +992,9 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
         return true;
     case PROJECT_MODE_ONLINE:
         g_strProjectPath = c.m_strChosenPath;
-        DeleteAllTags(m_project.Tags());
-        if (!LoadOrCreateProject()) {
+        if (!keepTags)
+            DeleteAllTags(m_project.Tags());
+        if (!LoadOrCreateProject(keepTags)) {
             g_strProjectPath.clear();
             return false;
         }

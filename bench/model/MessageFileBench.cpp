@@ -59,12 +59,40 @@ std::string Folder() { return PrivateTempFolder(); }
 // Heap bytes in use, in KiB.
 long HeapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
+// Saving the same, unchanged list again and again: from the second save on the file holds
+// what the save would write, and nothing is written (the save encodes and compares).
 void BM_SaveMessageFile(benchmark::State& state)
 {
     const MessageList& list = FullList();
     const std::string project = Folder() + "bench.lcm";
     for (auto _ : state)
         benchmark::DoNotOptimize(list.Save(project, false, Context()));
+}
+
+// The full list with one message changed (a message whose inactive line is saved: that line's
+// text, of the same length): the second of the two lists that BM_SaveMessageFileChanged saves
+// in turn.
+const MessageList& ChangedList()
+{
+    static const MessageList list = [] {
+        MessageList l = FullList();
+        Message m = l.GetByNumber(kMessages / 2 + 1);
+        m.inactiveLine.SetText("Tank " + std::to_string(kMessages / 2 + 1) + " NORMAL");
+        l.Replace(m);
+        return l;
+    }();
+    return list;
+}
+
+// What a user waits for when saving after an edit: two lists that differ in one message saved
+// in turn, so that every save writes the file (against BM_RawWrite, the same bytes written).
+void BM_SaveMessageFileChanged(benchmark::State& state)
+{
+    const MessageList* lists[2] = {&FullList(), &ChangedList()};
+    const std::string project = Folder() + "bench-changed.lcm";
+    size_t turn = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lists[++turn % 2]->Save(project, false, Context()));
 }
 
 // The save's encoding alone: the records of the whole list into the file image, without the
@@ -138,6 +166,7 @@ void BM_RawRead(benchmark::State& state)
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveMessageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMessageFileChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeMessageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMessageFile)->Unit(benchmark::kMillisecond);

@@ -13,16 +13,17 @@
 
 #include <string>
 
-inline bool BuildBenchProject() {
+// `parts`: the project is 1/parts of the full size (its tags and messages).
+inline bool BuildBenchProject(int parts = 1) {
     const std::string attributes = BenchPlcAttributes();
     for (int kind : {PFK_ATR, PFK_ATR_WORK})
         if (!WriteFileAtomic(GetProjectFilePath(g_strProjectPath, kind), attributes))
             return false;
-    FillBenchTagDatabase();
-    for (int n = 1; n <= 65000; ++n) {
+    FillBenchTagDatabase(parts);
+    for (int n = 1; n <= 65000 / parts; ++n) {
         Message m;
         m.number = static_cast<uint16_t>(n);
-        m.triggerTag = 1 + n % 10000;
+        m.triggerTag = 1 + n % (10000 / parts);
         m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
         m.inactiveLine.SetText("Inactive " + std::to_string(n));
         theApp.Project().Messages().Add(m);

@@ -51,6 +51,15 @@ std::string DogwoodName() {
     return {};
 }
 
+// A bench project of one size: its packed file, and the bytes of its working files and of
+// the packed file (the bytes an opening reads and a save writes), with raw copies of them.
+struct SizedProject {
+    std::string lcm;
+    std::vector<std::string> files; // the working files and the packed file
+    size_t totalBytes = 0;
+    std::string rawPrefix; // the raw copies: rawPrefix + index
+};
+
 struct Setup {
     Setup() {
         SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
@@ -65,31 +74,56 @@ struct Setup {
         // The PLC carry-over of an opening as in the program; its log is counted, not shown.
         InstallPlcCommands(theApp.Project());
         SetTagLogViewer([this](const std::string&) { ++logs; });
-        lcm = root + "big.lcm";
+        // A quarter and a half of the project first, each closed again; the full-size project
+        // is made last and stays open.
+        ok = true;
+        for (const int parts : {4, 2, 1}) {
+            SizedProject& p = Sized(parts);
+            p.lcm = root + (parts == 1 ? std::string("big.lcm")
+                                       : "part" + std::to_string(parts) + ".lcm");
+            p.rawPrefix = root + (parts == 1 ? std::string("raw")
+                                             : "raw-part" + std::to_string(parts) + "-");
+            ok = ok && MakeProject(parts, p);
+            if (ok && parts != 1) {
+                theApp.Project().Changes().Clear();
+                theApp.CloseProject();
+            }
+        }
+        lcm = full.lcm;
+        files = full.files;
+        totalBytes = full.totalBytes;
+    }
+
+    SizedProject& Sized(int parts) { return parts == 4 ? quarter : parts == 2 ? half : full; }
+
+    // Makes the project of 1/parts of the full size, saved and left open, and the raw copies of
+    // its bytes.
+    bool MakeProject(int parts, SizedProject& p) {
         StartDialogResult choice;
-        ok = PrepareStartChoice(lcm, DogwoodName(), choice) && theApp.OpenStartChoice(choice);
-        if (!ok)
-            return;
-        ok = BuildBenchProject();
-        ok = ok && theApp.SaveProject();
+        if (!PrepareStartChoice(p.lcm, DogwoodName(), choice) || !theApp.OpenStartChoice(choice) ||
+            !BuildBenchProject(parts) || !theApp.SaveProject())
+            return false;
         for (const auto& e : fs::directory_iterator(fs::path(g_strProjectPath).parent_path())) {
             std::string bytes;
             ReadWholeFile(e.path().string(), bytes);
-            files.push_back(bytes);
-            totalBytes += bytes.size();
+            p.files.push_back(bytes);
+            p.totalBytes += bytes.size();
         }
         std::string packed;
-        ReadWholeFile(lcm, packed);
-        files.push_back(packed);
-        totalBytes += packed.size();
-        // The raw copies that BM_RawReadSameBytes reads, whether or not the raw write ran.
-        for (size_t i = 0; i < files.size(); ++i)
-            ok = ok && WriteFileAtomic(root + "raw" + std::to_string(i), files[i]);
+        ReadWholeFile(p.lcm, packed);
+        p.files.push_back(packed);
+        p.totalBytes += packed.size();
+        // The raw copies that the raw reads read, whether or not a raw write ran.
+        for (size_t i = 0; i < p.files.size(); ++i)
+            if (!WriteFileAtomic(p.rawPrefix + std::to_string(i), p.files[i]))
+                return false;
+        return true;
     }
 
     std::string root, lcm;
     bool ok = false;
-    std::vector<std::string> files; // the working files and the packed file
+    SizedProject full, half, quarter;
+    std::vector<std::string> files; // the full-size project's working files and packed file
     size_t totalBytes = 0;
     int logs = 0; // tag conversion logs of the openings
 };
@@ -110,7 +144,7 @@ struct LockWork {
 };
 
 // Saving the full-size project without a change: every file compared with what it holds, none
-// written.
+// written (the save writes nothing; BM_SaveProjectChanged times a save after an edit).
 void SaveProject(benchmark::State& state, bool withLock) {
     Setup& s = TheSetup();
     if (!s.ok) {
@@ -130,13 +164,48 @@ void BM_SaveProjectWithoutLock(benchmark::State& state) {
     SaveProject(state, false);
 }
 
-// Opening the full-size packed project from the start dialog's choice to the project loaded.
-void OpenProject(benchmark::State& state, bool withLock) {
+// Gives the message in the middle of the open project one of two active texts of the same
+// length, in turn, as an edit does: the next save writes the message file and the packed file.
+void ChangeOneMessage() {
+    static int turn = 0;
+    MessageList& messages = theApp.Project().Messages();
+    Message m = messages.GetByNumber(uint16_t(messages.GetCount() / 2));
+    m.activeLine.SetText(++turn % 2 ? "Message changed on line one"
+                                    : "Message CHANGED on line one");
+    messages.Replace(m);
+    theApp.Project().Changes().SetMessagesModified();
+}
+
+// What a user waits for when saving the full-size project after an edit: one message changed
+// before each save (outside the measure), so that every save writes the message file and the
+// packed file; against BM_RawWriteSameBytes, the project's bytes written raw.
+void BM_SaveProjectChanged(benchmark::State& state) {
     Setup& s = TheSetup();
     if (!s.ok) {
         state.SkipWithError("the project could not be made");
         return;
     }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ChangeOneMessage();
+        state.ResumeTiming();
+        if (!theApp.SaveProject()) {
+            state.SkipWithError("the project could not be saved");
+            return;
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+}
+
+// Opening a packed project (the full-size one unless told) from the start dialog's choice to
+// the project loaded.
+void OpenProject(benchmark::State& state, bool withLock, const SizedProject* project = nullptr) {
+    Setup& s = TheSetup();
+    if (!s.ok) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    const SizedProject& p = project ? *project : s.full;
     const LockWork lockWork(withLock);
     for (auto _ : state) {
         // The project open before is closed outside the measure (BM_CloseProject has it).
@@ -145,13 +214,13 @@ void OpenProject(benchmark::State& state, bool withLock) {
         theApp.CloseProject();
         state.ResumeTiming();
         StartDialogResult choice;
-        benchmark::DoNotOptimize(PrepareStartChoice(s.lcm, "", choice) &&
+        benchmark::DoNotOptimize(PrepareStartChoice(p.lcm, "", choice) &&
                                  theApp.OpenStartChoice(choice));
     }
     state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["logs"] = s.logs;
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.totalBytes));
 }
 
 void BM_OpenProject(benchmark::State& state) {
@@ -159,6 +228,20 @@ void BM_OpenProject(benchmark::State& state) {
 }
 void BM_OpenProjectWithoutLock(benchmark::State& state) {
     OpenProject(state, false);
+}
+
+// The opening of a project of a part of the full size (the argument: 2, a half; 4, a quarter),
+// against BM_RawReadProjectPart of the same argument: what an opening costs whatever the
+// project's size, and what it costs per byte.
+void BM_OpenProjectPart(benchmark::State& state) {
+    Setup& s = TheSetup();
+    OpenProject(state, true, &s.Sized(int(state.range(0))));
+    // The benchmarks after this one find the full-size project open, as they expect.
+    theApp.Project().Changes().Clear();
+    theApp.CloseProject();
+    StartDialogResult choice;
+    if (s.ok && (!PrepareStartChoice(s.lcm, "", choice) || !theApp.OpenStartChoice(choice)))
+        state.SkipWithError("the full-size project could not be opened again");
 }
 
 // Closing the full-size project without changes: its messages, tags and working files go.
@@ -435,6 +518,24 @@ void BM_SavePackedProject(benchmark::State& state) {
     state.counters["MB"] = double(fs::file_size(lcm)) / 1e6;
 }
 
+// The raw write of the bytes of BM_SavePackedProject's packed file (the argument: its size in
+// MB, as there), written as a save writes a file: the anchor of that save.
+void BM_RawWritePackedProject(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const std::string lcm = s.root + "lock-bench.lcm";
+    const std::string work = s.root + "tmp/lock-bench.lcm";
+    std::string bytes;
+    if (!MakeLockBenchProject(s, int(state.range(0)), lcm, work) || !ReadWholeFile(lcm, bytes)) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    const std::string raw = s.root + "raw-packed";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomic(raw, bytes));
+    state.counters["MB"] = double(bytes.size()) / 1e6;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
 void BM_RawWriteSameBytes(benchmark::State& state) {
     Setup& s = TheSetup();
     for (auto _ : state)
@@ -444,13 +545,21 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }
 
-void BM_RawReadSameBytes(benchmark::State& state) {
-    Setup& s = TheSetup();
+void RawRead(benchmark::State& state, const SizedProject& p) {
     std::string bytes;
     for (auto _ : state)
-        for (size_t i = 0; i < s.files.size(); ++i)
-            benchmark::DoNotOptimize(ReadWholeFile(s.root + "raw" + std::to_string(i), bytes));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+        for (size_t i = 0; i < p.files.size(); ++i)
+            benchmark::DoNotOptimize(ReadWholeFile(p.rawPrefix + std::to_string(i), bytes));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.totalBytes));
+}
+
+void BM_RawReadSameBytes(benchmark::State& state) {
+    RawRead(state, TheSetup().full);
+}
+
+// The raw read of the bytes of the project of BM_OpenProjectPart of the same argument.
+void BM_RawReadProjectPart(benchmark::State& state) {
+    RawRead(state, TheSetup().Sized(int(state.range(0))));
 }
 
 // Removing the working files' bytes, written as files of their own: the least the removal of
@@ -473,15 +582,19 @@ void BM_RawRemoveSameBytes(benchmark::State& state) {
 BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProjectWithoutLock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectChanged)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProjectFromMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProjectWithoutLock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadProjectPart)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProjectPart)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
 // Arguments: with the lock's work (1) or without it (0), the packed file's size in MB (0: the
 // full-size project as it is).
 BENCHMARK(BM_OpenPackedProject)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SavePackedProject)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWritePackedProject)->Arg(0)->Arg(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);

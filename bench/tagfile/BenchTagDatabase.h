@@ -34,10 +34,13 @@ inline std::string BenchPlcAddress(int plcId, bool coil, uint32_t offset) {
     return text;
 }
 
-inline void FillBenchTagDatabase() {
+// `parts`: the database is 1/parts of its full size (every kind of tag in its share), for
+// benchmarks that time a project at several sizes.
+inline void FillBenchTagDatabase(int parts = 1) {
     DeleteAllTags(ProjectTags());
+    const int internals = 10000 / parts, plcTags = 15000 / parts, expressions = 5000 / parts;
     uint32_t index = 1;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < internals; ++i) {
         auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_INTERNAL;
         tag->index = index++;
@@ -46,7 +49,7 @@ inline void FillBenchTagDatabase() {
         tag->hasInitialValue = i % 2;
         ProjectTags().push_back(std::move(tag));
     }
-    for (int i = 0; i < 15000; ++i) {
+    for (int i = 0; i < plcTags; ++i) {
         auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_PLC1;
         tag->index = index++;
@@ -61,7 +64,7 @@ inline void FillBenchTagDatabase() {
                              uint8_t(offset & 0xFF), 255};
         ProjectTags().push_back(std::move(tag));
     }
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < expressions; ++i) {
         auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_EXPRESSION;
         tag->index = index++;
@@ -74,7 +77,7 @@ inline void FillBenchTagDatabase() {
         tag->tokens[0].value = 1 + i;
         tag->tokens[1].code = TOK_ADD;
         tag->tokens[2].code = TOK_TAG;
-        tag->tokens[2].value = 10001 + i;
+        tag->tokens[2].value = uint32_t(internals + 1 + i);
         tag->tokens[3].code = TOK_MUL;
         tag->tokens[4].code = TOK_DEC16;
         SetConstantValue(tag->tokens[4], 3);

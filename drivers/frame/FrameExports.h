@@ -32,6 +32,7 @@ PLC_EXPORT FN_LaunchObjectQxText LaunchObjectQxText;
 PLC_EXPORT FN_ValidatePlcWithOutMsg ValidatePlcWithOutMsg;
 PLC_EXPORT FN_ReBuildAddressWithOutMsg ReBuildAddressWithOutMsg;
 PLC_EXPORT FN_RemoveTempPLCAttributeFile RemoveTempPLCAttributeFile;
+PLC_EXPORT FN_HoldAtrFileState HoldAtrFileState;
 
 // Provided by the frame to the plug-ins that ask for them (lumicade_driver's SET_PIP_PANEL
 // and PIP_FILE_AVAILABLE).

@@ -332,7 +332,23 @@ struct ReadFile {
     bool firstPassDone = false;
     unsigned long firstPassCall = 0;
     std::string firstPassText;
+    // The run of held checks (HoldAtrFileStates) in which the file was last looked at; 0:
+    // none.
+    unsigned long heldRun = 0;
 };
+
+// The run of checks during which the program changes no attributes file, counted from 1;
+// whether one is under way.
+struct HeldRuns {
+    unsigned long run = 0;
+    bool held = false;
+};
+
+HeldRuns& Held()
+{
+    static HeldRuns held;
+    return held;
+}
 
 // The file each list was last read from by LoadPlcListFor.
 std::map<const CPlcListLookup*, ReadFile>& ReadFiles()
@@ -390,19 +406,31 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
     auto same = [](const std::string& a, const std::string& b) {
         return a == b || SamePathIgnoringCase(a, b);
     };
+    // Within a run of held checks, the file looked at once in the run is the file of them all.
+    const HeldRuns& held = Held();
+    const bool seenInRun = held.held && last.heldRun == held.run;
     const bool current = last.stamp.exists && same(atrPath, last.path) &&
                          same(atrPath, list.LoadedPath()) &&
-                         (secondPass || StampOf(last.path) == last.stamp);
+                         (secondPass || seenInRun || StampOf(last.path) == last.stamp);
     if (!current) {
         last.path = atrPath;
         last.stamp = StampOf(atrPath);
         list.Load(atrPath);
     }
+    last.heldRun = held.held ? held.run : 0;
     if (check.active && check.pass == 0) {
         last.firstPassDone = true;
         last.firstPassCall = check.call;
         last.firstPassText = check.text;
     }
+}
+
+void HoldAtrFileStates(bool hold)
+{
+    HeldRuns& held = Held();
+    if (hold && !held.held)
+        ++held.run;
+    held.held = hold;
 }
 
 bool CopyAddressText(char* out, const std::string& text)

@@ -197,6 +197,11 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 // pass 0 found it without looking at the file again (see CAddressCheckPass).
 void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath);
 
+// Begins (true) or ends (false) a run of address checks during which the program changes no
+// attributes file: in it, LoadPlcListFor looks at the state of each list's file at the list's
+// first check of the run only. A new run looks again.
+void HoldAtrFileStates(bool hold);
+
 // Names, while it lives, the text and pass of the address check that ValidatePlcWithOutMsg is
 // making, for LoadPlcListFor; made inside the call's resource scope. The program checks an
 // address with pass 0 and then, in its next call and on the same text, pass 1; nothing

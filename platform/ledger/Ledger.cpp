@@ -1,9 +1,10 @@
 #include "Ledger.h"
 
 #include "FileUtil.h"
+#include "MemoryHints.h"
 #include "MessageBox.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -80,19 +81,15 @@ bool PathsClash(const std::string& singleFilePath, const std::string& projectPat
     return false;
 }
 
-uint32_t Crc32(const std::string& bytes)
+// The CRC-32 (the zlib / PKWARE polynomial) of `size` bytes, continued from `crc` (0 to
+// start): libdeflate's, which uses the processor's carry-less multiply where it has one, at
+// several times the speed of zlib's, for every byte of a project on each opening and save.
+uint32_t Crc32(uint32_t crc, const char* bytes, size_t size)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    const auto* p = reinterpret_cast<const Bytef*>(bytes.data());
-    size_t left = bytes.size();
-    while (left > 0) {
-        const uInt n = left > 0x40000000u ? 0x40000000u : static_cast<uInt>(left);
-        crc = crc32(crc, p, n);
-        p += n;
-        left -= n;
-    }
-    return static_cast<uint32_t>(crc);
+    return libdeflate_crc32(crc, bytes, size);
 }
+
+uint32_t Crc32(const std::string& bytes) { return Crc32(0, bytes.data(), bytes.size()); }
 
 void PutLe(std::string& out, uint32_t value, int width)
 {
@@ -204,17 +201,17 @@ PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries, st
 PackCheck CheckEntry(int fd, const Entry& entry, ByteDigest& digest)
 {
     std::string piece(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)), '\0');
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uint32_t crc = 0;
     digest.Add(entry.head);
     for (uint64_t done = 0; done < entry.size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
         if (!ReadAt(fd, entry.offset + done, piece.data(), n))
             return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n));
+        crc = Crc32(crc, piece.data(), n);
         digest.Add(std::string_view(piece.data(), n));
         done += n;
     }
-    return static_cast<uint32_t>(crc) == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
+    return crc == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
 }
 
 // Closes a descriptor when it goes.
@@ -241,6 +238,23 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
     PutLe(pack, static_cast<uint32_t>(g_programKind) & 0xFFFF, 2);
     PutLe(pack, 0, 2);  // entry count, filled in below
     PutLe(pack, 0, 2);
+    // Room for the whole packed file at once, backed by huge pages where it is large: fresh
+    // memory costs a fault per page at its first touch, dear on a virtual machine, and a save
+    // of a large project otherwise spends more on those than on its bytes. (A file that grows
+    // meanwhile is packed whole all the same.)
+    uint64_t expected = pack.size();
+    for (const Role& role : kRoles) {
+        struct stat st {};
+        if (::stat(WithExtension(projectPath, role.extension).c_str(), &st) == 0 && st.st_size > 0)
+            expected += kEntryHeaderSize + static_cast<uint64_t>(st.st_size);
+    }
+    if (expected <= (uint64_t(1) << 30)) {
+        pack.reserve(static_cast<size_t>(expected));
+        if (pack.capacity() >= (size_t(4) << 20))
+            AdviseHugePages(pack.data(), pack.capacity());
+    }
+    // One buffer for the files in turn.
+    std::string bytes;
     uint32_t count = 0;
     for (const Role& role : kRoles) {
         const std::string path = WithExtension(projectPath, role.extension);
@@ -251,7 +265,6 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
             }
             continue;  // a file the project does not have
         }
-        std::string bytes;
         if (!ReadWholeFile(path, bytes)) {
             ReportError("Unable to read the project file", path, errno);
             return false;
@@ -332,13 +345,13 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     for (const Entry& entry : entries) {
         const std::string path = WithExtension(projectPath, entry.role->extension);
         piece.resize(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)));
-        uLong crc = crc32(0L, Z_NULL, 0);
+        uint32_t crc = 0;
         uint64_t done = 0;
         bool damaged = false;
         int readError = 0;
         const std::string temp = WriteFileBesideInPieces(path, [&](std::string_view& next) {
             if (done == entry.size) {
-                damaged = static_cast<uint32_t>(crc) != entry.crc;
+                damaged = crc != entry.crc;
                 next = {};
                 errno = 0;
                 return !damaged;
@@ -349,7 +362,7 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
                 damaged = errno == 0; // the file ends before the entry does
                 return false;
             }
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), static_cast<uInt>(n));
+            crc = Crc32(crc, piece.data(), n);
             done += n;
             next = std::string_view(piece.data(), n);
             return true;

@@ -108,6 +108,9 @@ void SyncFolder(const std::string& folder)
     ::close(fd);
 }
 
+// The depth of the ScratchFileWrites scopes alive on this thread.
+thread_local int t_scratchWrites = 0;
+
 // Why an existing file may not be replaced by a save (an errno value), 0 when it may: a
 // file made read-only stays, although the rename would replace it whatever its mode.
 int FileRefusesWrite(const std::string& path, const struct stat& st)
@@ -212,7 +215,8 @@ FileSeen SeenOf(const struct stat& st)
 // The files whose digests are known, the latest last.
 std::mutex g_notedLock;
 std::vector<std::pair<FileSeen, std::string>> g_noted;
-constexpr size_t kNotedFiles = 8;
+// (a project's working files and its packed file, with room to spare)
+constexpr size_t kNotedFiles = 32;
 
 // Notes the digest of the file a save just put at `path` (a link not followed: the save
 // target).
@@ -371,8 +375,28 @@ bool PutInPlace(const std::string& temp, const std::string& path)
     if (InjectedFault(target) || ::rename(temp.c_str(), target.c_str()) != 0)
         return false;
     const size_t slash = target.rfind('/');
-    SyncFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    if (t_scratchWrites == 0)
+        SyncFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
     return true;
+}
+
+ScratchFileWrites::ScratchFileWrites() { ++t_scratchWrites; }
+ScratchFileWrites::~ScratchFileWrites() { --t_scratchWrites; }
+bool ScratchFileWrites::Active() { return t_scratchWrites > 0; }
+
+bool SyncFileAndFolder(const std::string& path)
+{
+    const std::string target = SaveTarget(path);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int saved = errno;
+    ::close(fd);
+    const size_t slash = target.rfind('/');
+    SyncFolder(slash == std::string::npos ? "." : target.substr(0, slash + 1));
+    errno = saved;
+    return ok;
 }
 
 std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
@@ -423,7 +447,8 @@ std::string WriteFileBesideInPieces(const std::string& asked,
             break;
         ok = WriteAll(fd, piece.data(), piece.size(), path);
     }
-    ok = ok && !InjectedFault(path) && ::fsync(fd) == 0;
+    // A scratch file's bytes are not forced to disk (the call is still counted for tests).
+    ok = ok && !InjectedFault(path) && (t_scratchWrites > 0 || ::fsync(fd) == 0);
     int saved = errno;
     // The descriptor is closed whatever happened; a failed close fails the write.
     const bool closeFault = InjectedFault(path);
@@ -462,7 +487,9 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 
 bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes)
 {
-    return WriteFileAtomicUnlessSame(asked, bytes, std::string());
+    // The digest costs far less than reading the file again: a file written or compared before,
+    // unchanged since, is then known by it.
+    return WriteFileAtomicUnlessSame(asked, bytes, DigestOfBytes(bytes));
 }
 
 bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes,

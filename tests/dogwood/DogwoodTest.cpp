@@ -329,6 +329,46 @@ TEST_F(DogwoodTest, ChecksSeeAFileReplacedAtTheSamePath)
     }
 }
 
+// In a run of checks that the program holds (HoldAtrFileState: it changes no attributes file
+// meanwhile), the file is looked at by the run's first check only; the first check of the next
+// run, or of none, looks again. A file replaced before a run begins is seen by it.
+TEST_F(DogwoodTest, AHeldRunOfChecksLooksAtTheFileOnce)
+{
+    const auto hold = s_plugin->Bind<FN_HoldAtrFileState>("HoldAtrFileState");
+    ASSERT_TRUE(hold);
+    const std::string path = PrivateTempFolder() + "held.atr";
+    const auto write = [&](bool two) {
+        ASSERT_TRUE(WriteFileAtomic(path, two ? AtrFile({Record(1), Record(2)})
+                                              : AtrFile({Record(1)})));
+    };
+    const auto accepts = [&](const char* text) {
+        char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        PLC_ADDRESS_INFO info{};
+        const bool accepted = m_validateQuiet(&info, buffer, sizeof buffer, UNSIGNED_INT_16, 0, 0,
+                                              path.c_str()) != 0;
+        delete[] info.addressBytes;
+        return accepted;
+    };
+    write(false);
+    EXPECT_FALSE(accepts("2-40001"));
+    write(true);
+    hold(1);
+    EXPECT_TRUE(accepts("2-40001")); // the run's first check sees PLC 2 come
+    write(false);
+    EXPECT_TRUE(accepts("2-40002")); // not looked at again within the run
+    hold(0);
+    EXPECT_FALSE(accepts("2-40001")); // a check of no run looks again
+    write(true);
+    EXPECT_TRUE(accepts("2-40001"));
+    hold(1);
+    write(false);
+    hold(0);
+    hold(1);
+    EXPECT_FALSE(accepts("2-40001")); // a new run looks again
+    hold(0);
+}
+
 TEST_F(DogwoodTest, RebuildRefusesDamagedRecords)
 {
     ScriptedPrompter prompter;

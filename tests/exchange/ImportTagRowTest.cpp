@@ -233,28 +233,17 @@ TEST_F(ImportTagRowTest, EveryBranch) {
                kRestored),
          [](TagImportJob&) { EXPECT_EQ(Find("LEVEL")->address, ""); }},
     };
-    // Each row twice: as the log shows its entry, and past the log's bound, where the entry of
-    // a refused row comes as its line ends alone (the row does the same either way).
-    for (const bool linesOnly : {false, true})
-        for (const RowCase& c : cases) {
-            SCOPED_TRACE(c.what + std::string(linesOnly ? " (line ends only)" : ""));
-            ResetTagServiceGlobals();
-            m_plcs.selected = c.selected;
-            if (c.setup)
-                c.setup();
-            TagImportJob job(ProjectTags());
-            job.m_entryLinesOnly = linesOnly;
-            const std::string entry = job.ImportTagRow(c.row, c.sameNameAndType);
-            if (linesOnly && entry != c.entry) {
-                EXPECT_EQ(entry.find_first_not_of('\n'), std::string::npos) << entry;
-                EXPECT_EQ(std::count(entry.begin(), entry.end(), '\n'),
-                          std::count(c.entry.begin(), c.entry.end(), '\n'));
-            } else {
-                EXPECT_EQ(entry, c.entry);
-            }
-            if (c.check)
-                c.check(job);
-        }
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTagServiceGlobals();
+        m_plcs.selected = c.selected;
+        if (c.setup)
+            c.setup();
+        TagImportJob job(ProjectTags());
+        EXPECT_EQ(job.ImportTagRow(c.row, c.sameNameAndType), c.entry);
+        if (c.check)
+            c.check(job);
+    }
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 

@@ -302,10 +302,11 @@ TEST_F(TagJobsWithoutWindowTest, AFieldWithANulByteRefusesItsRow) {
     EXPECT_EQ(result.kept, 1u);
 }
 
-// The log names every refused row, however many, ahead of the notices, which keep their first
-// 5,000 lines; a last line counts the lines of notices not shown. Only past a bound of bytes
-// that no worksheet reaches (set small here) are error entries counted. Rows of notices first,
-// then refused rows (each entry two lines).
+// The log names every refused row of a real sheet (30,000 of them) ahead of the notices, which
+// keep their first 5,000 lines; a last line counts the lines of notices not shown. Only past a
+// bound of bytes (set small here) are error entries told by their kind: how many rows, the
+// first and the last, and the first one's reason. Rows of notices first, then refused rows
+// (each entry two lines).
 TEST_F(TagJobsWithoutWindowTest, TheLogNamesEveryRefusedRowAheadOfNotices) {
     const struct {
         long notices;
@@ -318,6 +319,7 @@ TEST_F(TagJobsWithoutWindowTest, TheLogNamesEveryRefusedRowAheadOfNotices) {
         {3000, 1250, 0, 1250, 2500,
          "... and 0 more lines of errors and 1000 more lines of notices, not shown.\r\n"},
         {0, 6000, 0, 6000, 0, ""},
+        {0, 30000, 0, 30000, 0, ""},
         {100, 100, 0, 100, 100, ""},
         // A bound of 5,000 bytes: the entries up to the one that reaches it (some 45 of them).
         {0, 300, 5000, 0, 0, ""},
@@ -365,6 +367,16 @@ TEST_F(TagJobsWithoutWindowTest, TheLogNamesEveryRefusedRowAheadOfNotices) {
             EXPECT_EQ(log.substr(end), "... and " + std::to_string(2 * (c.refused - refusedShown)) +
                                            " more lines of errors and 0 more lines of notices, "
                                            "not shown.\r\n");
+            // The rows past the bound are one kind, from the first not shown to the last row.
+            const long told = c.refused - refusedShown;
+            EXPECT_TRUE(holds("; the " + std::to_string(told) +
+                              " more refused rows are told by their reason:\r\n" +
+                              std::to_string(told) + " rows, from row " +
+                              std::to_string(firstRefused + refusedShown) + " to row " +
+                              std::to_string(rows) + "; the reason, as given for row " +
+                              std::to_string(firstRefused + refusedShown) + ": Row " +
+                              std::to_string(firstRefused + refusedShown) + " is not imported: "))
+                << log.substr(log.rfind(refusedLine(refusedShown - 1)));
             continue;
         }
         EXPECT_TRUE(holds(refusedLine(refusedShown - 1)));
@@ -457,11 +469,14 @@ TEST_F(TagJobsWithoutWindowTest, ManyRowsMakeTheWindowsTextsAFewTimes) {
         EXPECT_LE(texts.made, 2u * 101u);
         EXPECT_EQ(texts.status, "Reading Tag # " + std::to_string(kRows - 1));
         EXPECT_EQ(texts.detail, "Reading Tag(s) from CSV # " + std::to_string(kRows));
-        // Every row gives an entry (the first "A" makes a tag and says so), each in the log.
+        // Every row gives an entry (the first "A" makes a tag and says so): the first ones in
+        // full, those past the log's bound (the file's size, and 6 to 8 MB) told by their
+        // reason, up to the last row.
         const std::string& log = result.log;
         EXPECT_EQ(result.entries, uint32_t(kRows));
-        EXPECT_NE(log.find("\n" + std::to_string(kRows) + "  "), std::string::npos);
-        EXPECT_EQ(log.find("not shown"), std::string::npos);
+        EXPECT_NE(log.find("\n1000  "), std::string::npos);
+        EXPECT_NE(log.find(" to row " + std::to_string(kRows + 1) + "; the reason, as given "),
+                  std::string::npos);
     }
     // The workbook road: rows without a name.
     ResetTagServiceGlobals();

@@ -138,6 +138,37 @@ TEST_F(FilesBesideProjectTest, ASaveSyncsTheFolderOfTheProjectFile) {
         << "folders synced: " << synced.size();
 }
 
+// Only what the user could lose is forced to disk. The working files of a packed project are
+// made again from the packed file: the unpack and a save sync none of their folder, a save only
+// the packed file's. A save whose packed file cannot be written leaves the working files as the
+// user's only copy of the changes (closing keeps them): those are forced to disk then.
+TEST_F(FilesBesideProjectTest, OnlyThePackedFileIsForcedToDiskUnlessItCannotBeWritten) {
+    const std::string lcm = MakeProject(m_root + "Durable.lcm");
+    fs::create_directories(m_root + "unpacked");
+    FailFileCallForTests(0, 0);
+    ASSERT_TRUE(theApp.SingleFile().unpack(lcm, m_root + "unpacked/Durable.lcm"));
+    EXPECT_EQ(FolderSyncsForTests(), std::vector<std::string>()) << "the unpack";
+    for (const bool packFails : {false, true}) {
+        SCOPED_TRACE(packFails ? "the packed file cannot be written" : "a save");
+        ASSERT_TRUE(Open(lcm));
+        const std::string working = fs::path(g_strProjectPath).parent_path().string() + "/";
+        ASSERT_NE(working, m_root);
+        theApp.Project().Messages().Add(TestMessage(uint16_t(packFails ? 3 : 2)));
+        theApp.Project().Changes().SetMessagesModified();
+        if (packFails)
+            ASSERT_EQ(::chmod(lcm.c_str(), 0444), 0);
+        FailFileCallForTests(0, 0);
+        ScriptedPrompter prompts;
+        EXPECT_EQ(theApp.SaveProject(), !packFails);
+        const std::vector<std::string> synced = FolderSyncsForTests();
+        EXPECT_EQ(std::count(synced.begin(), synced.end(), m_root), packFails ? 0 : 1);
+        EXPECT_EQ(std::count(synced.begin(), synced.end(), working) > 0, packFails);
+        ::chmod(lcm.c_str(), 0644);
+        theApp.Project().Changes().Clear();
+        EXPECT_TRUE(theApp.CloseProject());
+    }
+}
+
 // Every name the file system takes opens, saves and opens again, up to 255 bytes and in
 // characters of more than one byte: the working copy, the temporaries of saves and the lock
 // file stay within what the file system takes, without a word to the user. The temporary a

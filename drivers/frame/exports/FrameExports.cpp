@@ -49,3 +49,5 @@ PLC_BOOL ReBuildAddressWithOutMsg(PLC_ADDRESS_INFO* info, char* textOut, const c
 }
 
 void RemoveTempPLCAttributeFile(void) {}
+
+void HoldAtrFileState(int hold) { HoldAtrFileStates(hold != 0); }
