@@ -136,6 +136,8 @@ bool g_takenAsFuse = false;
 bool g_readOnlyAtClose = false;
 bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
+std::function<ProjectLock::LockListReading()> g_lockList;
+std::chrono::milliseconds g_settlingTime{0};
 void PauseForTests()
 {
     if (g_lookPause.count() > 0)
@@ -240,25 +242,39 @@ constexpr std::array<size_t, 6> kReadings{0, kHalfPage, 0, kHalfPage, 0, kHalfPa
 std::vector<ListedLock> ReadLockList(size_t firstRead, bool* readable = nullptr)
 {
     std::vector<ListedLock> lines;
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (readable)
-        *readable = fd >= 0;
-    if (fd < 0)
-        return lines;
     std::string list;
     std::vector<size_t> pieceEnds;
-    std::vector<char> buffer(size_t(1) << 16); // more than a page
-    for (;;) {
-        const size_t ask = pieceEnds.empty() && firstRead > 0 ? firstRead : buffer.size();
-        const ssize_t n = ::read(fd, buffer.data(), ask);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        list.append(buffer.data(), size_t(n));
-        pieceEnds.push_back(list.size());
+    constexpr size_t kRead = size_t(1) << 16; // more than a page
+    const auto ask = [&] { return pieceEnds.empty() && firstRead > 0 ? firstRead : kRead; };
+#ifdef LUMICADE_TEST_SEAMS
+    if (g_lockList) {
+        const ProjectLock::LockListReading reading = g_lockList();
+        if (readable)
+            *readable = bool(reading);
+        for (std::string piece; reading && !(piece = reading(ask())).empty();) {
+            list += piece.substr(0, ask());
+            pieceEnds.push_back(list.size());
+        }
+    } else
+#endif
+    {
+        const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+        if (readable)
+            *readable = fd >= 0;
+        if (fd < 0)
+            return lines;
+        std::vector<char> buffer(kRead);
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), ask());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            list.append(buffer.data(), size_t(n));
+            pieceEnds.push_back(list.size());
+        }
+        ::close(fd);
     }
-    ::close(fd);
     if (!pieceEnds.empty()) {
         // The first piece ends with the line its read cut, or just before.
         const size_t lineEnd = list.find('\n', pieceEnds.front() - 1);
@@ -485,7 +501,11 @@ Seen LookSettled(const std::string& path)
     const Clock::time_point start = Clock::now();
     for (;;) {
         Seen seen = Look(path);
-        if (Clock::now() - start >= SettlingTime(seen))
+        const std::chrono::milliseconds settling = SettlingTime(seen);
+#ifdef LUMICADE_TEST_SEAMS
+        g_settlingTime = std::max(g_settlingTime, settling);
+#endif
+        if (Clock::now() - start >= settling)
             return seen;
         std::this_thread::sleep_for(kPause);
     }
@@ -987,6 +1007,16 @@ void ProjectLock::SetLeftOutForTests(bool leftOut)
     g_leftOut = leftOut;
     SetDigestsLeftOutForTests(leftOut);
 }
+
+void ProjectLock::SetLockListForTests(std::function<LockListReading()> open)
+{
+    g_lockList = std::move(open);
+}
+
+std::chrono::milliseconds ProjectLock::SettlingTimeForTests()
+{
+    return g_settlingTime;
+}
 #endif
 
 ProjectLock::ProjectLock() = default;
@@ -1009,6 +1039,9 @@ bool ProjectLock::IsFor(const std::string& projectFile) const
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
+#ifdef LUMICADE_TEST_SEAMS
+    g_settlingTime = {};
+#endif
     if (LeftOut())
         return LOCK_TAKEN;
     const std::string file = LockedFile(projectFile);

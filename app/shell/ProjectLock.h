@@ -3,6 +3,7 @@
 #include "FileUtil.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <ctime>
 #include <sys/types.h>
@@ -168,6 +169,16 @@ public:
     // nothing), and no digest of a file's bytes (SetDigestsLeftOutForTests): a benchmark
     // measures an opening and a save without the lock's work.
     static void SetLeftOutForTests(bool leftOut);
+    // One reading of the system's lock list: each call answers one read of it, asked for at
+    // most `asked` bytes, as the system does (an empty answer ends the reading).
+    using LockListReading = std::function<std::string(size_t asked)>;
+    // Test seam: the system's lock list is read from `open` (which starts a reading) instead
+    // of /proc/locks, so that a test lays out the list and how it shifts between the pieces of
+    // a reading; no function: the system's own.
+    static void SetLockListForTests(std::function<LockListReading()> open);
+    // Test seam: the longest time a look of the latest Take gave what it saw to settle before
+    // it was judged (the making time, the removing time, or none).
+    static std::chrono::milliseconds SettlingTimeForTests();
 #endif
 
 private:
