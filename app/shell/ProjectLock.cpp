@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
@@ -35,8 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lock file is a few short lines; more than this is no lock of ours, and is not read.
-constexpr size_t kMaxLockBytes = 4096;
+// At most this much of what stands at the lock path is read (ProjectLock::kMaxLockBytes).
+constexpr size_t kMaxLockBytes = size_t(ProjectLock::kMaxLockBytes);
 // How long a lock looked at may be locked by a copy that is removing it, or a look be repeated.
 constexpr std::chrono::milliseconds kPause{10};
 
@@ -326,7 +325,7 @@ bool HolderSeen(qint64 pid, ino_t inode)
 
 // What stands at the lock path, as far as one look tells.
 struct Seen {
-    enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
+    enum Kind { GONE, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
     ProjectLock::Blocker blocker = ProjectLock::NO_BLOCKER;
     bool locked = false;      // a process holds its file lock
     bool namedRuns = false;   // the process it names runs on this system (NamedRuns)
@@ -351,24 +350,6 @@ ProjectLock::Blocker BlockerOf(mode_t mode)
     return ProjectLock::BLOCKED_BY_SPECIAL_FILE;
 }
 
-// Whether a folder holds nothing (the entries "." and ".." aside).
-bool FolderEmpty(const std::string& path)
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return false;
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
-}
-
 // Looks at the lock path without following a link, without waiting on what is there and
 // reading at most kMaxLockBytes of it. `keep` (for the removal) receives the file, open and
 // locked in *fd when nobody else holds it.
@@ -383,13 +364,12 @@ Seen Look(const std::string& path, int* keep = nullptr)
     seen.device = st.st_dev;
     seen.inode = st.st_ino;
     seen.changed = st.st_ctim;
-    if (S_ISDIR(st.st_mode) && FolderEmpty(path)) {
-        seen.kind = Seen::EMPTY_FOLDER;
-        return seen;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    // What this program never makes there is not its own to remove: a folder (empty or not),
+    // a link, a FIFO, a device, or a file larger than any lock (whatever its first bytes say).
+    if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxLockBytes)) {
         seen.kind = Seen::BLOCKER;
-        seen.blocker = BlockerOf(st.st_mode);
+        seen.blocker = S_ISREG(st.st_mode) ? ProjectLock::BLOCKED_BY_LARGE_FILE
+                                           : BlockerOf(st.st_mode);
         return seen;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -408,6 +388,12 @@ Seen Look(const std::string& path, int* keep = nullptr)
     if (!SeeNow(path, fd, &opened) || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
         ::close(fd);
         seen.kind = Seen::CHANGED; // replaced between the two looks
+        return seen;
+    }
+    if (opened.st_size > off_t(kMaxLockBytes)) {
+        ::close(fd);
+        seen.kind = Seen::BLOCKER; // grown past any lock between the two looks
+        seen.blocker = ProjectLock::BLOCKED_BY_LARGE_FILE;
         return seen;
     }
     seen.kind = Seen::LOCK_FILE;
@@ -476,7 +462,6 @@ ProjectLock::Outcome Judge(const Seen& seen)
     switch (seen.kind) {
     case Seen::GONE:
     case Seen::CHANGED:
-    case Seen::EMPTY_FOLDER:
         return ProjectLock::LOCK_TAKEN;
     case Seen::BLOCKER:
         return ProjectLock::LOCK_BLOCKED;
@@ -539,8 +524,6 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
                seen.changed.tv_nsec != judged.changed.tv_nsec || seen.kind != judged.kind ||
                Judge(seen) != ProjectLock::LOCK_TAKEN || BeingMade(seen)) {
         // Not the file judged, or no longer stale: looked at again
-    } else if (seen.kind == Seen::EMPTY_FOLDER) {
-        removed = ::rmdir(path.c_str()) == 0 || errno == ENOENT;
     } else if (fd >= 0 && StillAt(fd, path)) {
         removed = ::unlink(path.c_str()) == 0;
     } else {
@@ -1102,7 +1085,7 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
         }
         if (seen.kind == Seen::GONE && seen.error != 0 && seen.error != ENOENT)
             return refuse(LOCK_UNUSABLE, seen.error);
-        if (seen.kind != Seen::LOCK_FILE && seen.kind != Seen::EMPTY_FOLDER)
+        if (seen.kind != Seen::LOCK_FILE)
             continue;
         if (RemoveUnheld(path, seen)) {
             // A lock that named its holder was left by a copy that ended without letting go.

@@ -61,7 +61,8 @@ public:
     };
     // What stands at the lock path when it is no lock (LOCK_BLOCKED).
     enum Blocker { NO_BLOCKER, BLOCKED_BY_LINK, BLOCKED_BY_FOLDER, BLOCKED_BY_FIFO,
-                   BLOCKED_BY_SPECIAL_FILE };
+                   BLOCKED_BY_SPECIAL_FILE,
+                   BLOCKED_BY_LARGE_FILE }; // a file larger than any lock (kMaxLockBytes)
     // Who holds a lock taken elsewhere, or what keeps the lock from being made.
     struct Holder {
         // The holder's process id; 0 when the holder cannot be seen from here (a process of
@@ -125,6 +126,9 @@ public:
     // the system names it (links resolved).
     static std::string LockPath(const std::string& projectFile);
 
+    // A lock file is a few short lines: a file at the lock path larger than this is no lock,
+    // whatever it holds, and is never removed.
+    static constexpr long long kMaxLockBytes = 4096;
     // How long a lock that names no holder may be in the making.
     static constexpr std::chrono::milliseconds kMakingTime{2000};
     // How long a lock held by a process that is not the one it names may be held by a copy
