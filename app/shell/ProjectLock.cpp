@@ -55,6 +55,7 @@ QByteArray LockText()
 
 #ifdef LUMICADE_TEST_SEAMS
 bool g_attributesKept = false;
+dev_t g_deviceShift = 0;
 std::map<std::string, struct stat> g_keptAttributes;
 std::mutex g_keptLock;
 
@@ -113,6 +114,9 @@ bool SeeNow(const std::string& path, int fd, struct stat* st)
         st->st_mtim = {now.stx_mtime.tv_sec, long(now.stx_mtime.tv_nsec)};
         st->st_ctim = {now.stx_ctime.tv_sec, long(now.stx_ctime.tv_nsec)};
     }
+#ifdef LUMICADE_TEST_SEAMS
+    st->st_dev += g_deviceShift;
+#endif
     KeepAttributes(path, *st);
     return true;
 }
@@ -331,6 +335,7 @@ struct Seen {
     bool namedRuns = false;   // the process it names runs on this system (NamedRuns)
     bool holderSeen = true;   // the process it names is that holder, as seen from here
     LockHolder name;
+    QByteArray text;                  // what it holds (LOCK_FILE)
     std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
     int error = 0;                    // why it could not be looked at (GONE, UNREADABLE)
     dev_t device = 0;                 // the file looked at
@@ -408,6 +413,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const ssize_t n = ::pread(fd, bytes.data(), readable, 0);
     bytes.resize(n > 0 ? int(n) : 0);
     seen.name = ReadLockHolder(bytes);
+    seen.text = bytes;
     seen.namedRuns = NamedRuns(seen.name);
     // Where the file system keeps no file locks, the process the lock names tells.
     seen.locked = lockKnown ? !lockTried
@@ -538,7 +544,10 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
 
 // The note, in the user's private temporary folder, of the lock files that copies closed
 // cleanly but could not remove, empty or date back (a file system made read-only while the
-// project was open): one a line, as "device inode seconds nanoseconds" (its change time).
+// project was open): one a line, as "inode seconds nanoseconds digest" (its change time, and a
+// digest of its text, which names its holder by process and boot). The device number is not
+// noted: the same file system attached again (a stick plugged back while its old node is
+// busy, an image on another loop device) gets another.
 std::string ClosedLocksNote()
 {
     const std::string folder = PrivateTempFolder();
@@ -548,10 +557,11 @@ std::string ClosedLocksNote()
 // How many lock files the note keeps (the latest).
 constexpr size_t kClosedLocksKept = 16;
 
-std::string ClosedLockLine(dev_t device, ino_t inode, const struct timespec& changed)
+std::string ClosedLockLine(ino_t inode, const struct timespec& changed, const QByteArray& text)
 {
-    return std::to_string(device) + ' ' + std::to_string(inode) + ' ' +
-           std::to_string(changed.tv_sec) + ' ' + std::to_string(changed.tv_nsec);
+    return std::to_string(inode) + ' ' + std::to_string(changed.tv_sec) + ' ' +
+           std::to_string(changed.tv_nsec) + ' ' +
+           DigestOfBytes(std::string_view(text.constData(), size_t(text.size())));
 }
 
 std::vector<std::string> ClosedLocks()
@@ -584,8 +594,11 @@ void NoteClosed(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return;
+    QByteArray text(int(kMaxLockBytes), '\0');
+    const ssize_t n = ::pread(fd, text.data(), kMaxLockBytes, 0);
+    text.resize(n > 0 ? int(n) : 0);
     std::vector<std::string> lines = ClosedLocks();
-    lines.push_back(ClosedLockLine(st.st_dev, st.st_ino, st.st_ctim));
+    lines.push_back(ClosedLockLine(st.st_ino, st.st_ctim, text));
     if (lines.size() > kClosedLocksKept)
         lines.erase(lines.begin(), lines.end() - kClosedLocksKept);
     WriteClosedLocks(lines);
@@ -597,7 +610,7 @@ bool ClosedByItsHolder(const Seen& seen)
 {
     std::vector<std::string> lines = ClosedLocks();
     const auto noted = std::find(lines.begin(), lines.end(),
-                                 ClosedLockLine(seen.device, seen.inode, seen.changed));
+                                 ClosedLockLine(seen.inode, seen.changed, seen.text));
     if (noted == lines.end())
         return false;
     lines.erase(noted);
@@ -999,6 +1012,11 @@ void ProjectLock::SetLockListForTests(std::function<LockListReading()> open)
 std::chrono::milliseconds ProjectLock::SettlingTimeForTests()
 {
     return g_settlingTime;
+}
+
+void ProjectLock::SetDeviceShiftForTests(unsigned shift)
+{
+    g_deviceShift = dev_t(shift);
 }
 #endif
 

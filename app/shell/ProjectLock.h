@@ -183,6 +183,10 @@ public:
     // Test seam: the longest time a look of the latest Take gave what it saw to settle before
     // it was judged (the making time, the removing time, or none).
     static std::chrono::milliseconds SettlingTimeForTests();
+    // Test seam: the device number of every file this process looks at by the lock's own
+    // looks is seen as `shift` more, as where the file system is attached again under another
+    // number (a stick plugged back while its old node is busy).
+    static void SetDeviceShiftForTests(unsigned shift);
 #endif
 
 private:
