@@ -210,6 +210,12 @@ TEST_F(StaleLockTest, ALockInTheMakingIsWaitedFor) {
 TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
     const std::string lockFile = ProjectLock::LockPath(lcm);
+    // A file at the lock path that begins with `text`, of `size` bytes, a minute old.
+    const auto oldFile = [&](const std::string& text, std::uintmax_t size) {
+        WriteText(lockFile, text);
+        fs::resize_file(lockFile, size);
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    };
     const struct {
         const char* name;
         std::function<void()> make;
@@ -232,25 +238,13 @@ TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
          ProjectLock::BLOCKED_BY_FOLDER, IDS_LOCK_BLOCKER_FOLDER},
         // Files of a gigabyte (sparse), a minute old: their first bytes read as a lock that
         // names no holder.
-        {"a large file of zeros",
-         [&] {
-             WriteText(lockFile, "");
-             fs::resize_file(lockFile, std::uintmax_t(1) << 30);
-             fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-         },
+        {"a large file of zeros", [&] { oldFile("", std::uintmax_t(1) << 30); },
          ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
         {"a large file of text that is no lock",
-         [&] {
-             WriteText(lockFile, "notes\nof a user\n");
-             fs::resize_file(lockFile, std::uintmax_t(1) << 30);
-             fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-         },
+         [&] { oldFile("notes\nof a user\n", std::uintmax_t(1) << 30); },
          ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
         {"a file one byte larger than a lock may be",
-         [&] {
-             WriteText(lockFile, std::string(size_t(ProjectLock::kMaxLockBytes) + 1, '\0'));
-             fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
-         },
+         [&] { oldFile("", std::uintmax_t(ProjectLock::kMaxLockBytes) + 1); },
          ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
     };
     for (const auto& row : rows) {
@@ -286,8 +280,7 @@ TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
     // A file of the largest size a lock may have, of zeros, a minute old, is a stale lock that
     // names no holder (as a file system that read back zeros left it): it is taken over.
     fs::remove_all(lockFile);
-    WriteText(lockFile, std::string(size_t(ProjectLock::kMaxLockBytes), '\0'));
-    fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    oldFile("", std::uintmax_t(ProjectLock::kMaxLockBytes));
     {
         ProjectLock lock;
         ProjectLock::Holder holder;
