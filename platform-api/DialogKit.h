@@ -85,6 +85,9 @@ TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label
 // `control` is a box holding it and its unit): its mnemonic moves the focus there, and a screen
 // reader says its text as the control's name (and as the name of an editable combo's text).
 TOOLBOX_API void NameByLabel(QLabel* label, QWidget* control);
+// The name a label gives its control: its text as a screen reader says it, without a colon at
+// its end.
+TOOLBOX_API QString LabelName(const QLabel* label);
 
 // A report-style list: the column headers and widths, grid lines, whole rows selected (several
 // at once), not editable in place, no row numbers. A column is at least as wide as its header

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The single-file project library: packs the files of one project into one file and unpacks
@@ -31,4 +32,10 @@ public:
     // working copies of the PLC attributes). A file at projectPath that is itself a single
     // file is never deleted.
     static void RemoveSingleFileFornmatTempFiles(std::string projectPath);
+
+#ifdef LUMICADE_TEST_SEAMS
+    // Test seam: `meanwhile` runs once an unpack has read the single file through (checked
+    // every entry), before it tells whether the file changed while it was read; nullptr: none.
+    static void SetWhileReadForTests(std::function<void()> meanwhile);
+#endif
 };

@@ -329,6 +329,8 @@ MarqueeComGroupDlg::MarqueeComGroupDlg(QWidget* parent)
     }
 
     m_list = ReportList(this, "m_list", {{"Name", 125}, {"Address", 238}});
+    // No label stands beside the list: the window's title names it.
+    m_list->setAccessibleName(windowTitle());
     OneLineRows(m_list);
     m_list->setMinimumSize(390, 240);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -150,6 +150,9 @@ EthernetSetupDialog::EthernetSetupDialog(LinkSettings& link, uint8_t displayOnly
     grid->addWidget(m_mask, 2, 1);
     grid->addWidget(m_gatewayLabel, 3, 0);
     grid->addWidget(m_gateway, 3, 1);
+    NameByLabel(m_ipLabel, m_ip);
+    NameByLabel(m_maskLabel, m_mask);
+    NameByLabel(m_gatewayLabel, m_gateway);
     grid->addWidget(m_setupInfo, 4, 0, 1, 2);
     grid->addWidget(m_set, 5, 1, Qt::AlignRight);
     for (QLineEdit* address : {m_ip, m_mask, m_gateway})

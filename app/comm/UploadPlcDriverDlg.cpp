@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "CommStrings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
@@ -69,8 +70,10 @@ UploadPlcDriverDlg::UploadPlcDriverDlg(LinkSettings& link, unsigned templateId,
 
     auto* grid = new QGridLayout;
     grid->addWidget(m_chkPlc1, 0, 0);
-    grid->addWidget(new QLabel("Name of the Driver :", this), 0, 1);
+    auto* driverLabel = new QLabel("Name of the Driver :", this);
+    grid->addWidget(driverLabel, 0, 1);
     grid->addWidget(m_driverName, 0, 2);
+    NameByLabel(driverLabel, m_driverName);
     grid->addWidget(m_chkPlc2, 1, 0, 1, 3);
     grid->setColumnStretch(2, 1);
     auto* buttons = new QHBoxLayout;

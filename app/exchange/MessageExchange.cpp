@@ -392,6 +392,22 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         ++m_nNotices;
     std::string_view line;
     unsigned long read = 0;
+    // Logs the refusal of the row just read, with the line of the file where the row's number
+    // is not its line (after a quoted cell that went on over line ends) or where a CR alone
+    // cut a row in two, so that the user finds the row in the file: on the refusal's last
+    // line, whatever line ends the refusal's text holds at its end.
+    const auto refuse = [&](const CsvRowReader::Row& refused) {
+        std::string note;
+        if (refused.endsAtLoneCr || refused.afterLoneCr)
+            note = LoadFormattedString(refused.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR
+                                                            : IDS_CSV_ROW_AFTER_LONE_CR,
+                                       refused.line);
+        else if (long(refused.line) != m_rowNumber)
+            note = LoadFormattedString(IDS_CSV_ROW_AT_LINE, refused.line);
+        const size_t end = m_strRowError.find_last_not_of("\r\n") + 1;
+        m_strRowError.insert(end, note);
+        AppendRowError(++m_nErrors);
+    };
     while (!reader.AtEnd()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
@@ -424,7 +440,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
             m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, read + 1,
                                                 row.text.substr(0, row.text.find(',')),
                                                 row.missing);
-            AppendRowError(++m_nErrors);
+            refuse(row);
             continue;
         }
         line = row.text;
@@ -439,18 +455,8 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         } else {
             ok = !RefuseNulCell() && ImportRowViews(m_nKind);
         }
-        if (!ok && (row.endsAtLoneCr || row.afterLoneCr))
-            // Where a CR alone cut a row in two, the log says so, so that the user finds the
-            // cell that holds it.
-            m_strRowError += LoadFormattedString(row.endsAtLoneCr ? IDS_CSV_ROW_ENDS_AT_LONE_CR
-                                                                  : IDS_CSV_ROW_AFTER_LONE_CR,
-                                                 row.line);
-        else if (!ok && long(row.line) != m_rowNumber)
-            // After a row whose quoted cell holds line breaks, a row's number is not its line:
-            // the log names the line too, so that the user finds the row in the file.
-            m_strRowError += LoadFormattedString(IDS_CSV_ROW_AT_LINE, row.line);
         if (!ok)
-            AppendRowError(++m_nErrors);
+            refuse(row);
         if (!ok && line.empty() && m_log.ErrorsFull()) {
             // The empty lines that follow would each add this entry past the log's bound:
             // they are counted at once.

@@ -199,6 +199,7 @@ AboutFileRevisionsPage::AboutFileRevisionsPage(QWidget* parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     m_list = new QTableWidget(0, 5, this);
     m_list->setObjectName("1653");
+    m_list->setAccessibleName("File Revisions");
     m_list->setHorizontalHeaderLabels({"Sl #", "Category", "File Name", "Version", "File Time"});
     const int widths[] = {50, 150, 200, 150, 150};
     for (int c = 0; c < 5; ++c)
@@ -280,6 +281,7 @@ AboutLicensePage::AboutLicensePage(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     m_text = new QTextEdit(this);
     m_text->setObjectName("1106");
+    m_text->setAccessibleName("License");
     m_text->setReadOnly(true);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_text);

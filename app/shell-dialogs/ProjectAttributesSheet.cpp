@@ -242,9 +242,9 @@ QComboBox* AttributeTagPage::AddTagRow(QGridLayout* grid, int row, const QString
     combo->setObjectName(name);
     PrepareTagNameCombo(combo);
     combo->setMinimumWidth(220);
-    text->setBuddy(combo);
     grid->addWidget(text, row, 0);
     grid->addWidget(combo, row, 1);
+    NameByLabel(text, combo);
     if (label)
         *label = text;
     return combo;
@@ -294,9 +294,9 @@ ClockAttributesPage::ClockAttributesPage(ProjectAttributesSheet* sheet)
             combo->setObjectName(name);
             PrepareTagNameCombo(combo);
             combo->setMinimumWidth(220);
-            text->setBuddy(combo);
             grid->addWidget(text, row, 0);
             grid->addWidget(combo, row, 1);
+            NameByLabel(text, combo);
             grid->setColumnStretch(1, 1);
             m_combos.push_back(combo);
             ++row;

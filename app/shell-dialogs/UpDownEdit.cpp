@@ -1,10 +1,12 @@
 #include "UpDownEdit.h"
 
+#include "DialogKit.h"
 #include "Messages.h"
 #include "MessageBox.h"
 #include "ShellStrings.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -45,6 +47,21 @@ UpDownEdit::UpDownEdit(QWidget* parent, const char* editName, const char* upDown
     row->addStretch(1);
     connect(m_edit, &QLineEdit::textEdited, this, &UpDownEdit::OnTextEdited);
     SetPos(low);
+}
+
+void UpDownEdit::showEvent(QShowEvent* event) {
+    // A screen reader finds the label of a text box only among the text box's siblings: a
+    // label beside this composite whose buddy is the edit inside it (or the composite) would
+    // name nothing. It names the edit outright.
+    if (m_edit->accessibleName().isEmpty()) {
+        for (const QLabel* label : window()->findChildren<QLabel*>()) {
+            if (label->buddy() == m_edit || label->buddy() == this) {
+                m_edit->setAccessibleName(LabelName(label));
+                break;
+            }
+        }
+    }
+    QWidget::showEvent(event);
 }
 
 void UpDownEdit::SetPos(int pos) {

@@ -21,6 +21,9 @@ public:
     // Checks are made only while the guard (the owner's initialized flag) is set.
     void SetGuard(const bool* guard) { m_guard = guard; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void OnTextEdited(const QString& text);
     void Step(int delta);

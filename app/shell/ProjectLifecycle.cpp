@@ -388,6 +388,8 @@ std::string BlockerText(ProjectLock::Blocker blocker) {
         return LoadResString(IDS_LOCK_BLOCKER_FOLDER);
     case ProjectLock::BLOCKED_BY_FIFO:
         return LoadResString(IDS_LOCK_BLOCKER_FIFO);
+    case ProjectLock::BLOCKED_BY_LARGE_FILE:
+        return LoadResString(IDS_LOCK_BLOCKER_LARGE_FILE);
     case ProjectLock::BLOCKED_BY_SPECIAL_FILE:
     case ProjectLock::NO_BLOCKER:
         break;

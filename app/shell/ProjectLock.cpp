@@ -18,7 +18,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fcntl.h>
 #include <map>
@@ -35,8 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A lock file is a few short lines; more than this is no lock of ours, and is not read.
-constexpr size_t kMaxLockBytes = 4096;
+// At most this much of what stands at the lock path is read (ProjectLock::kMaxLockBytes).
+constexpr size_t kMaxLockBytes = size_t(ProjectLock::kMaxLockBytes);
 // How long a lock looked at may be locked by a copy that is removing it, or a look be repeated.
 constexpr std::chrono::milliseconds kPause{10};
 
@@ -56,6 +55,7 @@ QByteArray LockText()
 
 #ifdef LUMICADE_TEST_SEAMS
 bool g_attributesKept = false;
+dev_t g_deviceShift = 0;
 std::map<std::string, struct stat> g_keptAttributes;
 std::mutex g_keptLock;
 
@@ -114,6 +114,9 @@ bool SeeNow(const std::string& path, int fd, struct stat* st)
         st->st_mtim = {now.stx_mtime.tv_sec, long(now.stx_mtime.tv_nsec)};
         st->st_ctim = {now.stx_ctime.tv_sec, long(now.stx_ctime.tv_nsec)};
     }
+#ifdef LUMICADE_TEST_SEAMS
+    st->st_dev += g_deviceShift;
+#endif
     KeepAttributes(path, *st);
     return true;
 }
@@ -136,6 +139,8 @@ bool g_takenAsFuse = false;
 bool g_readOnlyAtClose = false;
 bool g_noFileLocks = false;
 std::atomic<int> g_wholeReads{0};
+std::function<ProjectLock::LockListReading()> g_lockList;
+std::chrono::milliseconds g_settlingTime{0};
 void PauseForTests()
 {
     if (g_lookPause.count() > 0)
@@ -240,25 +245,39 @@ constexpr std::array<size_t, 6> kReadings{0, kHalfPage, 0, kHalfPage, 0, kHalfPa
 std::vector<ListedLock> ReadLockList(size_t firstRead, bool* readable = nullptr)
 {
     std::vector<ListedLock> lines;
-    const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
-    if (readable)
-        *readable = fd >= 0;
-    if (fd < 0)
-        return lines;
     std::string list;
     std::vector<size_t> pieceEnds;
-    std::vector<char> buffer(size_t(1) << 16); // more than a page
-    for (;;) {
-        const size_t ask = pieceEnds.empty() && firstRead > 0 ? firstRead : buffer.size();
-        const ssize_t n = ::read(fd, buffer.data(), ask);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        list.append(buffer.data(), size_t(n));
-        pieceEnds.push_back(list.size());
+    constexpr size_t kRead = size_t(1) << 16; // more than a page
+    const auto ask = [&] { return pieceEnds.empty() && firstRead > 0 ? firstRead : kRead; };
+#ifdef LUMICADE_TEST_SEAMS
+    if (g_lockList) {
+        const ProjectLock::LockListReading reading = g_lockList();
+        if (readable)
+            *readable = bool(reading);
+        for (std::string piece; reading && !(piece = reading(ask())).empty();) {
+            list += piece.substr(0, ask());
+            pieceEnds.push_back(list.size());
+        }
+    } else
+#endif
+    {
+        const int fd = ::open("/proc/locks", O_RDONLY | O_CLOEXEC);
+        if (readable)
+            *readable = fd >= 0;
+        if (fd < 0)
+            return lines;
+        std::vector<char> buffer(kRead);
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer.data(), ask());
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            list.append(buffer.data(), size_t(n));
+            pieceEnds.push_back(list.size());
+        }
+        ::close(fd);
     }
-    ::close(fd);
     if (!pieceEnds.empty()) {
         // The first piece ends with the line its read cut, or just before.
         const size_t lineEnd = list.find('\n', pieceEnds.front() - 1);
@@ -310,12 +329,13 @@ bool HolderSeen(qint64 pid, ino_t inode)
 
 // What stands at the lock path, as far as one look tells.
 struct Seen {
-    enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
+    enum Kind { GONE, BLOCKER, LOCK_FILE, CHANGED, UNREADABLE } kind = GONE;
     ProjectLock::Blocker blocker = ProjectLock::NO_BLOCKER;
     bool locked = false;      // a process holds its file lock
     bool namedRuns = false;   // the process it names runs on this system (NamedRuns)
     bool holderSeen = true;   // the process it names is that holder, as seen from here
     LockHolder name;
+    QByteArray text;                  // what it holds (LOCK_FILE)
     std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
     int error = 0;                    // why it could not be looked at (GONE, UNREADABLE)
     dev_t device = 0;                 // the file looked at
@@ -335,24 +355,6 @@ ProjectLock::Blocker BlockerOf(mode_t mode)
     return ProjectLock::BLOCKED_BY_SPECIAL_FILE;
 }
 
-// Whether a folder holds nothing (the entries "." and ".." aside).
-bool FolderEmpty(const std::string& path)
-{
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir)
-        return false;
-    bool empty = true;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") {
-            empty = false;
-            break;
-        }
-    }
-    ::closedir(dir);
-    return empty;
-}
-
 // Looks at the lock path without following a link, without waiting on what is there and
 // reading at most kMaxLockBytes of it. `keep` (for the removal) receives the file, open and
 // locked in *fd when nobody else holds it.
@@ -367,13 +369,12 @@ Seen Look(const std::string& path, int* keep = nullptr)
     seen.device = st.st_dev;
     seen.inode = st.st_ino;
     seen.changed = st.st_ctim;
-    if (S_ISDIR(st.st_mode) && FolderEmpty(path)) {
-        seen.kind = Seen::EMPTY_FOLDER;
-        return seen;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    // What this program never makes there is not its own to remove: a folder (empty or not),
+    // a link, a FIFO, a device, or a file larger than any lock (whatever its first bytes say).
+    if (!S_ISREG(st.st_mode) || st.st_size > off_t(kMaxLockBytes)) {
         seen.kind = Seen::BLOCKER;
-        seen.blocker = BlockerOf(st.st_mode);
+        seen.blocker = S_ISREG(st.st_mode) ? ProjectLock::BLOCKED_BY_LARGE_FILE
+                                           : BlockerOf(st.st_mode);
         return seen;
     }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
@@ -394,6 +395,12 @@ Seen Look(const std::string& path, int* keep = nullptr)
         seen.kind = Seen::CHANGED; // replaced between the two looks
         return seen;
     }
+    if (opened.st_size > off_t(kMaxLockBytes)) {
+        ::close(fd);
+        seen.kind = Seen::BLOCKER; // grown past any lock between the two looks
+        seen.blocker = ProjectLock::BLOCKED_BY_LARGE_FILE;
+        return seen;
+    }
     seen.kind = Seen::LOCK_FILE;
     PauseForTests();
     const bool lockTried =
@@ -406,6 +413,7 @@ Seen Look(const std::string& path, int* keep = nullptr)
     const ssize_t n = ::pread(fd, bytes.data(), readable, 0);
     bytes.resize(n > 0 ? int(n) : 0);
     seen.name = ReadLockHolder(bytes);
+    seen.text = bytes;
     seen.namedRuns = NamedRuns(seen.name);
     // Where the file system keeps no file locks, the process the lock names tells.
     seen.locked = lockKnown ? !lockTried
@@ -460,7 +468,6 @@ ProjectLock::Outcome Judge(const Seen& seen)
     switch (seen.kind) {
     case Seen::GONE:
     case Seen::CHANGED:
-    case Seen::EMPTY_FOLDER:
         return ProjectLock::LOCK_TAKEN;
     case Seen::BLOCKER:
         return ProjectLock::LOCK_BLOCKED;
@@ -485,7 +492,11 @@ Seen LookSettled(const std::string& path)
     const Clock::time_point start = Clock::now();
     for (;;) {
         Seen seen = Look(path);
-        if (Clock::now() - start >= SettlingTime(seen))
+        const std::chrono::milliseconds settling = SettlingTime(seen);
+#ifdef LUMICADE_TEST_SEAMS
+        g_settlingTime = std::max(g_settlingTime, settling);
+#endif
+        if (Clock::now() - start >= settling)
             return seen;
         std::this_thread::sleep_for(kPause);
     }
@@ -519,8 +530,6 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
                seen.changed.tv_nsec != judged.changed.tv_nsec || seen.kind != judged.kind ||
                Judge(seen) != ProjectLock::LOCK_TAKEN || BeingMade(seen)) {
         // Not the file judged, or no longer stale: looked at again
-    } else if (seen.kind == Seen::EMPTY_FOLDER) {
-        removed = ::rmdir(path.c_str()) == 0 || errno == ENOENT;
     } else if (fd >= 0 && StillAt(fd, path)) {
         removed = ::unlink(path.c_str()) == 0;
     } else {
@@ -535,7 +544,10 @@ bool RemoveUnheld(const std::string& path, const Seen& judged)
 
 // The note, in the user's private temporary folder, of the lock files that copies closed
 // cleanly but could not remove, empty or date back (a file system made read-only while the
-// project was open): one a line, as "device inode seconds nanoseconds" (its change time).
+// project was open): one a line, as "inode seconds nanoseconds digest" (its change time, and a
+// digest of its text, which names its holder by process and boot). The device number is not
+// noted: the same file system attached again (a stick plugged back while its old node is
+// busy, an image on another loop device) gets another.
 std::string ClosedLocksNote()
 {
     const std::string folder = PrivateTempFolder();
@@ -545,10 +557,11 @@ std::string ClosedLocksNote()
 // How many lock files the note keeps (the latest).
 constexpr size_t kClosedLocksKept = 16;
 
-std::string ClosedLockLine(dev_t device, ino_t inode, const struct timespec& changed)
+std::string ClosedLockLine(ino_t inode, const struct timespec& changed, const QByteArray& text)
 {
-    return std::to_string(device) + ' ' + std::to_string(inode) + ' ' +
-           std::to_string(changed.tv_sec) + ' ' + std::to_string(changed.tv_nsec);
+    return std::to_string(inode) + ' ' + std::to_string(changed.tv_sec) + ' ' +
+           std::to_string(changed.tv_nsec) + ' ' +
+           DigestOfBytes(std::string_view(text.constData(), size_t(text.size())));
 }
 
 std::vector<std::string> ClosedLocks()
@@ -581,8 +594,11 @@ void NoteClosed(int fd)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return;
+    QByteArray text(int(kMaxLockBytes), '\0');
+    const ssize_t n = ::pread(fd, text.data(), kMaxLockBytes, 0);
+    text.resize(n > 0 ? int(n) : 0);
     std::vector<std::string> lines = ClosedLocks();
-    lines.push_back(ClosedLockLine(st.st_dev, st.st_ino, st.st_ctim));
+    lines.push_back(ClosedLockLine(st.st_ino, st.st_ctim, text));
     if (lines.size() > kClosedLocksKept)
         lines.erase(lines.begin(), lines.end() - kClosedLocksKept);
     WriteClosedLocks(lines);
@@ -594,7 +610,7 @@ bool ClosedByItsHolder(const Seen& seen)
 {
     std::vector<std::string> lines = ClosedLocks();
     const auto noted = std::find(lines.begin(), lines.end(),
-                                 ClosedLockLine(seen.device, seen.inode, seen.changed));
+                                 ClosedLockLine(seen.inode, seen.changed, seen.text));
     if (noted == lines.end())
         return false;
     lines.erase(noted);
@@ -987,6 +1003,21 @@ void ProjectLock::SetLeftOutForTests(bool leftOut)
     g_leftOut = leftOut;
     SetDigestsLeftOutForTests(leftOut);
 }
+
+void ProjectLock::SetLockListForTests(std::function<LockListReading()> open)
+{
+    g_lockList = std::move(open);
+}
+
+std::chrono::milliseconds ProjectLock::SettlingTimeForTests()
+{
+    return g_settlingTime;
+}
+
+void ProjectLock::SetDeviceShiftForTests(unsigned shift)
+{
+    g_deviceShift = dev_t(shift);
+}
 #endif
 
 ProjectLock::ProjectLock() = default;
@@ -1009,6 +1040,9 @@ bool ProjectLock::IsFor(const std::string& projectFile) const
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
+#ifdef LUMICADE_TEST_SEAMS
+    g_settlingTime = {};
+#endif
     if (LeftOut())
         return LOCK_TAKEN;
     const std::string file = LockedFile(projectFile);
@@ -1069,7 +1103,7 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
         }
         if (seen.kind == Seen::GONE && seen.error != 0 && seen.error != ENOENT)
             return refuse(LOCK_UNUSABLE, seen.error);
-        if (seen.kind != Seen::LOCK_FILE && seen.kind != Seen::EMPTY_FOLDER)
+        if (seen.kind != Seen::LOCK_FILE)
             continue;
         if (RemoveUnheld(path, seen)) {
             // A lock that named its holder was left by a copy that ended without letting go.

@@ -3,6 +3,7 @@
 #include "FileUtil.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <ctime>
 #include <sys/types.h>
@@ -60,7 +61,8 @@ public:
     };
     // What stands at the lock path when it is no lock (LOCK_BLOCKED).
     enum Blocker { NO_BLOCKER, BLOCKED_BY_LINK, BLOCKED_BY_FOLDER, BLOCKED_BY_FIFO,
-                   BLOCKED_BY_SPECIAL_FILE };
+                   BLOCKED_BY_SPECIAL_FILE,
+                   BLOCKED_BY_LARGE_FILE }; // a file larger than any lock (kMaxLockBytes)
     // Who holds a lock taken elsewhere, or what keeps the lock from being made.
     struct Holder {
         // The holder's process id; 0 when the holder cannot be seen from here (a process of
@@ -124,6 +126,9 @@ public:
     // the system names it (links resolved).
     static std::string LockPath(const std::string& projectFile);
 
+    // A lock file is a few short lines: a file at the lock path larger than this is no lock,
+    // whatever it holds, and is never removed.
+    static constexpr long long kMaxLockBytes = 4096;
     // How long a lock that names no holder may be in the making.
     static constexpr std::chrono::milliseconds kMakingTime{2000};
     // How long a lock held by a process that is not the one it names may be held by a copy
@@ -168,6 +173,20 @@ public:
     // nothing), and no digest of a file's bytes (SetDigestsLeftOutForTests): a benchmark
     // measures an opening and a save without the lock's work.
     static void SetLeftOutForTests(bool leftOut);
+    // One reading of the system's lock list: each call answers one read of it, asked for at
+    // most `asked` bytes, as the system does (an empty answer ends the reading).
+    using LockListReading = std::function<std::string(size_t asked)>;
+    // Test seam: the system's lock list is read from `open` (which starts a reading) instead
+    // of /proc/locks, so that a test lays out the list and how it shifts between the pieces of
+    // a reading; no function: the system's own.
+    static void SetLockListForTests(std::function<LockListReading()> open);
+    // Test seam: the longest time a look of the latest Take gave what it saw to settle before
+    // it was judged (the making time, the removing time, or none).
+    static std::chrono::milliseconds SettlingTimeForTests();
+    // Test seam: the device number of every file this process looks at by the lock's own
+    // looks is seen as `shift` more, as where the file system is attached again under another
+    // number (a stick plugged back while its old node is busy).
+    static void SetDeviceShiftForTests(unsigned shift);
 #endif
 
 private:

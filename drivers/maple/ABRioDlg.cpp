@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +100,8 @@ CABRioDlg::CABRioDlg(QWidget* parent, const std::string& atrPath)
 
     connect(define, &QPushButton::clicked, this, &CABRioDlg::OnDefine);
     connect(remove, &QPushButton::clicked, this, &CABRioDlg::OnDelete);
+    // The rack chosen by keys (the arrows move the selection) is the current one too.
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CABRioDlg::OnClickList);
     connect(m_list, &QTableWidget::cellClicked, this, &CABRioDlg::OnClickList);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CABRioDlg::OnDblClkList);
 }
@@ -176,8 +177,14 @@ void CABRioDlg::accept() {
 CRackDetailsDlg::CRackDetailsDlg(QWidget* parent, int layoutId, uint8_t* config)
     : QWidget(parent), m_pConfig(config) {
     setObjectName(QString::number(layoutId));
+    // A transfer box shows no text of its own: its group row and its module's column name it
+    // for a screen reader.
     auto makeTransfer = [this](int q, int g, int m, int t) {
         QCheckBox* box = NamedCheck(this, QString(), kTransferBaseIds[q] + g + 2 * t + 4 * m);
+        box->setAccessibleName(QString("Group %1, Module %2, %3")
+                                   .arg(2 * q + g)
+                                   .arg(m)
+                                   .arg(t == 0 ? "BTR" : "BTW"));
         m_transfer[q][g][m][t] = box;
         return box;
     };
@@ -252,15 +259,6 @@ void CRackDetailsDlg::CommitAndHide() {
     }
     std::copy(config, config + kRackConfigSize, m_pConfig);
     hide();
-}
-
-void CRackDetailsDlg::keyPressEvent(QKeyEvent* event) {
-    // Escape inside a pane does nothing.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // ---- Rack details dialog ------------------------------------------------------------------------

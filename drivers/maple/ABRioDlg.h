@@ -57,9 +57,6 @@ public:
     // Packs the check boxes into the bytes and hides the pane.
     void CommitAndHide();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     uint8_t* m_pConfig;
     QCheckBox* m_active[4];

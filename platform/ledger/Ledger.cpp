@@ -293,6 +293,17 @@ bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleF
     return true;
 }
 
+#ifdef LUMICADE_TEST_SEAMS
+namespace {
+std::function<void()> g_whileRead;
+} // namespace
+
+void Ledger::SetWhileReadForTests(std::function<void()> meanwhile)
+{
+    g_whileRead = std::move(meanwhile);
+}
+#endif
+
 bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
                                                      std::string projectPath)
 {
@@ -329,6 +340,10 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
             ReportDamaged(singleFilePath);
         return false;
     }
+#ifdef LUMICADE_TEST_SEAMS
+    if (g_whileRead)
+        g_whileRead();
+#endif
     if (SeeFile(file.fd).SameAs(seen))
         NoteFileDigest(seen, digest.Result());
 

@@ -284,10 +284,7 @@ void NameByLabel(QLabel* label, QWidget* control) {
     // A screen reader finds a label by its buddy only among the field's siblings, and never
     // for a list: a field inside a box of its own (or not yet placed), and a list, are named
     // outright.
-    QString name = SpokenName(label->text());
-    if (name.endsWith(QLatin1Char(':')))
-        name.chop(1);
-    name = name.trimmed();
+    const QString name = LabelName(label);
     const bool siblings = label->parentWidget() && label->parentWidget() == field->parentWidget();
     const bool list = qobject_cast<QAbstractItemView*>(field) != nullptr;
     if ((!siblings || list) && field->accessibleName().isEmpty())
@@ -297,6 +294,13 @@ void NameByLabel(QLabel* label, QWidget* control) {
     if (auto* combo = qobject_cast<QComboBox*>(field);
         combo && combo->lineEdit() && combo->lineEdit()->accessibleName().isEmpty())
         combo->lineEdit()->setAccessibleName(name);
+}
+
+QString LabelName(const QLabel* label) {
+    QString name = SpokenName(label->text());
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name.trimmed();
 }
 
 QString IpAddressText(const uint8_t ip[4]) {

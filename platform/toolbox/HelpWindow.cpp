@@ -66,6 +66,12 @@ QString CollectionFolder() {
 HelpBrowser::HelpBrowser(QHelpEngine* engine, QWidget* parent)
     : QTextBrowser(parent), m_engine(engine) {
     setObjectName("helpBrowser");
+    setAccessibleName("Help page");
+    // Tab goes on to the window's other controls, as in every window of the program, rather
+    // than from link to link of the page: the contents and the index lead to every page.
+    setTabChangesFocus(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::LinksAccessibleByMouse);
     // Links are followed here only when they lead to a page of the help.
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -159,6 +165,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
     // Contents.
     QHelpContentWidget* contents = engine->contentWidget();
     contents->setObjectName("helpContents");
+    contents->setAccessibleName("Contents");
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::Open);
 
     // Index: a filter line above the keywords.
@@ -167,9 +174,11 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
     indexLayout->setContentsMargins(4, 4, 4, 4);
     auto* lookFor = new QLineEdit;
     lookFor->setObjectName("helpIndexFilter");
+    lookFor->setAccessibleName("Look for");
     lookFor->setPlaceholderText("Type a word to look for");
     QHelpIndexWidget* index = engine->indexWidget();
     index->setObjectName("helpIndex");
+    index->setAccessibleName("Index");
     indexLayout->addWidget(lookFor);
     indexLayout->addWidget(index);
     connect(lookFor, &QLineEdit::textChanged, index,

@@ -68,18 +68,21 @@ class TimeDateDlgTest : public CommFixture {};
 TEST_F(TimeDateDlgTest, FollowsThePcClockUntilEditedAndSends)
 {
     CommInterface comm(linkSettings);
+    const QTime before = QTime::currentTime();
     TimeDateDlg dlg;
     dlg.m_pComm = &comm;
     dlg.m_TimeDate = {1, 14, 5, 9, 7, 3, 24};
     dlg.show();
+    const QTime after = QTime::currentTime();
     EXPECT_EQ(Child<QLineEdit>(&dlg, "IDC_READ_TIME")->text(), "14:05:09 ");
     EXPECT_EQ(Child<QLineEdit>(&dlg, "IDC_READ_DATE")->text(), "07/03/24");
     EXPECT_FALSE(dlg.m_24Hour->isChecked());
     // The clock's own ticks are not edits: the picker keeps following the PC clock.
-    // Seconds between the two clock times on the dial, so that a run across midnight
-    // (23:59:59 against 00:00:00) counts one second.
-    const int apart = std::abs(dlg.m_timePicker->time().secsTo(QTime::currentTime()));
-    EXPECT_LE(std::min(apart, 86400 - apart), 2);
+    // It shows the PC clock of a moment between before the dialog was made and after it was
+    // shown (in whole seconds, counted round the dial: a run across midnight wraps).
+    const QTime from(before.hour(), before.minute(), before.second());
+    const auto onTheDial = [&from](const QTime& t) { return (from.secsTo(t) + 86400) % 86400; };
+    EXPECT_LE(onTheDial(dlg.m_timePicker->time()), onTheDial(after));
     dlg.OnTimer();
     EXPECT_EQ(dlg.m_bTimeEdited, 0);
 

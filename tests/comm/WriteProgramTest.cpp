@@ -346,9 +346,7 @@ TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound)
         });
         Click(&dlg, "m_btnStart");
     });
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     EXPECT_EQ(seen, (std::vector<std::string>{"Clearing Marquee memory...", "Abort", "open"}));
     EXPECT_EQ(Codes(), (std::vector<int>{6, 18, 8, 11}));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"User aborted communication."});

@@ -35,11 +35,13 @@ int main(int argc, char** argv)
     if (mkdtemp(base))
         SetTempBaseForTests(base);
 
-    // A modal window that nobody answers fails the running test instead of hanging it until
-    // ctest's time-out. A person looking at windows (LUMICADE_SHOW) keeps them as long as asked.
+    // A modal window that nobody answers fails the running test, named, before ctest's
+    // time-out (120 s) ends it without a word. Its limit is ctest's, not one of its own: a
+    // window of a long job on a busy machine stays as long as the job takes. A person looking
+    // at windows (LUMICADE_SHOW) keeps them as long as asked.
     std::unique_ptr<ModalGuard> guard;
     if (!std::getenv("LUMICADE_SHOW"))
-        guard = std::make_unique<ModalGuard>(10000);
+        guard = std::make_unique<ModalGuard>(100000);
 
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();

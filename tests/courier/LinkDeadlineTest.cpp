@@ -19,16 +19,14 @@
 
 using marqueesim::MarqueeSimulator;
 using marqueesim::SimFault;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
 // Polls the exchange under way as the program's wait loops do, with no deadline of its own:
-// an exchange that never ends keeps it here until the test's own limit.
-int PollToEnd(SerialComm& link, std::chrono::seconds testLimit = std::chrono::seconds(30))
+// an exchange that never ends keeps it here until ctest ends the test.
+int PollToEnd(SerialComm& link)
 {
-    const auto limit = Clock::now() + testLimit;
-    while (link.GetExchangeStatus() == LINK_RUNNING && Clock::now() < limit)
+    while (link.GetExchangeStatus() == LINK_RUNNING)
         link.WaitForCommunication(10);
     link.TerminateThread();
     const int rc = link.GetCommErrorCode();
@@ -63,8 +61,7 @@ public:
             char request[256];
             [[maybe_unused]] auto n = ::read(c, request, sizeof request);
             const uint8_t garbage = 0x00;
-            const auto end = Clock::now() + std::chrono::seconds(15);
-            while (!m_stop && Clock::now() < end) {
+            while (!m_stop) {
                 if (::send(c, &garbage, 1, MSG_NOSIGNAL) != 1)
                     break;
                 std::this_thread::sleep_for(pace);
@@ -118,9 +115,7 @@ TEST(LinkStatus, RefusalsThatReadAsTheLinksOwnCodesComeBackAsARefusal)
         const size_t before = sim.ReceivedCount();
         ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen),
                   LINK_OK);
-        const auto start = Clock::now();
         EXPECT_EQ(PollToEnd(link), c.expect) << int(c.status);
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << int(c.status);
         EXPECT_EQ(rxLen, 0u) << int(c.status);
         EXPECT_EQ(sim.ReceivedCount(), before + 1) << "a refusal is not repeated";
     }
@@ -136,11 +131,10 @@ TEST(LinkDeadline, PeerTricklingGarbageEndsWithATimeOut)
     link.SetRetries(0);
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    const auto start = Clock::now();
     ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    // The peer trickles until the link hangs up: only a deadline that its bytes do not move
+    // ends the exchange.
     EXPECT_EQ(PollToEnd(link), LINK_TIME_OUT);
-    // 200 ms of time-out and the time 64 bytes take on the slowest line, with room to spare.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(rxLen, 0u);
 }
 

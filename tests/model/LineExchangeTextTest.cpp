@@ -320,6 +320,25 @@ TEST(LineExchangeHelpers, ParseCharacterName)
         EXPECT_EQ(ParseCharacterName(c.name), c.value) << c.name;
 }
 
+// The item a "^" of the exchange text names: a name between "<" and ">" right after it, but
+// never a time or date token, a line end or a narrow blank, nor an empty or unclosed name.
+TEST(LineExchangeHelpers, ItemNameAtCaret)
+{
+    struct Case {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"^<LEVEL> litres", "<LEVEL>"}, {"^<A>", "<A>"},      {"^<PUMP_1>^<LEVEL>", "<PUMP_1>"},
+        {"^<HH:MM:SS_24>", ""},         {"^<HH:MM_12>", ""},  {"^<DD:MMM:YY>", ""},
+        {"^<YY:MM:DD>", ""},            {"^<EOL>", ""},       {"^<OL>", ""},
+        {"^<>", ""},                    {"^<> and more", ""}, {"^<LEVEL", ""},
+        {"^<LE^<VEL>", ""},             {"^<LE<VEL>", ""},    {"<LEVEL>", ""},
+        {"^LEVEL>", ""},                {"^<", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ItemNameAtCaret(c.text), c.name) << c.text;
+}
+
 TEST(LineExchangeHelpers, ParseYesNo)
 {
     struct Case {

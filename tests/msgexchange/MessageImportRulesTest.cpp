@@ -2,6 +2,7 @@
 // shows it or the log names its cell and why.
 #include "EmbeddedRecord.h"
 #include "FileUtil.h"
+#include "LineExchangeText.h"
 #include "MessageExchangeFixture.h"
 #include "SheetFixtures.h"
 #include "Codepage.h"
@@ -109,6 +110,14 @@ TEST_F(MessageImportRules, EmptyCellsTakeValuesTheirColumnsTake) {
     EXPECT_EQ(m.activeLine.frameLowerRow, 4);
     EXPECT_EQ(m.log, 1);
     EXPECT_EQ(m.discreteValue, 1);
+
+    // A row without a message number is told as such, never as "(message )".
+    row[0] = "";
+    EXPECT_EQ(Import({row}),
+              "Error # 1: Message number \"\" is not a whole number from 1 to 65000. \r\n"
+              "Notice: row 2 (no message number): the cell D2 is empty; the message takes On.\r\n"
+              "Notice: row 2 (no message number): the cell H2 is empty; the message takes "
+              "YES.\r\n");
 }
 
 // An item's ON and Off texts are bound together by its count byte (249 characters), not 40
@@ -326,7 +335,9 @@ TEST_F(MessageImportRules, ACharacterTheLineTextKeepsAsACodeIsRefusedByCell) {
 // editor takes, or an ON or Off text with a byte that the line text keeps as a code; on OK the
 // file holds every message, and its import refuses that row alone. A discrete item without
 // texts comes back in the five bytes the editor keeps it in, so that a line at the bound goes
-// and comes back whole. An inactive text that the message does not show is never read back.
+// and comes back whole; an item that the import builds anew for a tag of another type is
+// counted as it comes back. A line that comes back exactly as long as a line takes lands. An
+// inactive text that the message does not show is never read back.
 TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
     const std::string item = Bytes({0x1B, 0, 5, int(kPump), 0});
     const auto discrete = [&](const std::string& on, const std::string& off) {
@@ -336,6 +347,8 @@ TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
     };
     // A discrete item without texts as the message editor keeps it: five bytes.
     const std::string shortItem = Bytes({0x1B, 4, 5, int(kPump), 0});
+    // The same item of a tag that is numeric now.
+    const std::string levelAsDiscrete = Bytes({0x1B, 4, 5, int(kLevel), 0});
     const std::string refused = ", so the import refuses the row";
     const struct {
         const char* what;
@@ -352,6 +365,10 @@ TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
          ""},
         {"the same with the editor's final line end", std::string(194, 'A') + shortItem + "\xFF",
          "", true, ""},
+        // The editor's size change (count byte 3) comes back in the import's form (4), which
+        // the marquee reads alike: nothing is told.
+        {"a size change as the editor writes it",
+         "A" + Bytes({0x1B, 3, 0x0B, 0x1B, '1'}) + "B\xFF", "", true, ""},
         {"a long inactive text not shown", "ok", std::string(201, 'A'), false, ""},
         {"a line end in an ON text", "P" + discrete("ON\xFF", "OFF"), "", true,
          "an embedded item of its active text holds the character \"\xFF\" (0xFF) in its ON or "
@@ -360,6 +377,14 @@ TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
         {"an ESC in an Off text", "P" + discrete("ON", "\x1B"), "", true,
          "an embedded item of its active text holds the character 0x1B (ESC) in its ON or Off "
          "text, whose byte the marquee reads as the start of an embedded item or a setting" +
+             refused},
+        {"a colour spelled that makes the line as long as a line takes",
+         std::string(194, 'A') + "^C2", "", true,
+         "its active text holds \"^C2\" (comes back as a colour)"},
+        // The import builds the item anew from the tag's type: a numeric item is longer.
+        {"a discrete item of a numeric tag", std::string(195, 'A') + levelAsDiscrete, "", true,
+         "its active text takes 204 bytes with its embedded items as the import reads it back, "
+         "and a line takes at most 200" +
              refused},
         {"a colour spelled that makes the line too long", std::string(197, 'A') + "^C2", "", true,
          "its active text holds \"^C2\" (comes back as a colour); its active text takes 203 "
@@ -395,15 +420,19 @@ TEST_F(MessageImportRules, ARowItsImportWouldRefuseIsNamedAndStopsNoExport) {
             theApp.CopiedList(0).RemoveAll();
             const std::string log = ImportAndPaste(excel, 0, path);
             ASSERT_TRUE(theApp.Project().Messages().Contains(8));
-            if (c.told.empty()) {
+            if (!c.told.ends_with(refused)) {
                 EXPECT_EQ(log.find("Error"), std::string::npos) << log;
                 ASSERT_TRUE(theApp.Project().Messages().Contains(7));
                 const std::string back = theApp.Project().Messages().GetByNumber(7).activeLine.text;
-                // A final line end is not written.
-                EXPECT_EQ(back,
-                          sent.activeLine.text.ends_with('\xFF')
-                              ? sent.activeLine.text.substr(0, sent.activeLine.text.size() - 1)
-                              : sent.activeLine.text);
+                // A final line end is not written; a size change comes back in the import's
+                // form.
+                std::string expected = sent.activeLine.text;
+                if (expected.ends_with('\xFF'))
+                    expected.pop_back();
+                ReplaceBytes(&expected, Bytes({0x1B, 3, 0x0B, 0x1B}), Bytes({0x1B, 4, 0x0B, 0x1B}));
+                if (c.told.empty()) {
+                    EXPECT_EQ(back, expected);
+                }
                 continue;
             }
             EXPECT_NE(log.find("Error # 1: Row 2 (message 7): "), std::string::npos) << log;
@@ -710,6 +739,31 @@ TEST_F(MessageImportRules, AShortRowIsNamedAndACrAloneIsFound) {
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 2);
     EXPECT_TRUE(theApp.CopiedList(0).Contains(19));
     EXPECT_EQ(theApp.CopiedList(0).GetByNumber(20).activeLine.text, "two\r\nlines");
+}
+
+// After a row whose quoted cell goes on over two lines, every row refused is named by its line
+// of the file, on the last line of its refusal: a character without a Windows-1252 form in a
+// file read as UTF-8, and a tag that the database does not have (a refusal whose text ends in
+// a line end).
+TEST_F(MessageImportRules, ARowRefusedAfterACellOverTwoLinesIsNamedByItsLine) {
+    std::vector<std::string> twoLines = RunRow(20), noForm = RunRow(9), noTag = RunRow(10);
+    twoLines[Column("AM Text")] = "two\r\nlines";
+    noForm[Column("AM Text")] = "\xCE\xA9"; // U+03A9 in UTF-8
+    noTag[Column("Monitored Tagname")] = "NO_SUCH_TAG";
+    const std::string path = Path("lines.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, "\xEF\xBB\xBF" + ExportedCsvLine(MessageSheetHeader(true)) +
+                                          ExportedCsvLine(twoLines) + ExportedCsvLine(noForm) +
+                                          ExportedCsvLine(noTag)));
+    m_paths.push_back(path);
+    std::string log;
+    TakeNextLog(&log);
+    theApp.CopiedList(0).RemoveAll();
+    MessageExchange(theApp.Project()).ImportMessages(false, nullptr, 0, [] { return true; });
+    EXPECT_EQ(log, "The file was read as UTF-8.\r\n"
+                   "Error # 1: Row 3 (message 9): the character U+03A9 has no Windows-1252 form. "
+                   "The row is line 4 of the file. \r\n"
+                   "Error # 2: Tag details for Message #10 is not valid.\n\nReason: Tag does not "
+                   "exist in Tag Database. The row is line 5 of the file.\n \r\n");
 }
 
 // A row refused as longer than any row names the bound that refused it: a quoted cell that goes

@@ -1,3 +1,4 @@
+#include "FileUtil.h"
 #include "Ledger.h"
 #include "ScriptedPrompter.h"
 #include "TestFiles.h"
@@ -7,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -95,6 +97,34 @@ TEST_F(LedgerTest, RepackingReplacesTheSingleFile)
                                                                 m_work + "W.lcm"));
     EXPECT_EQ(ReadBytes(m_work + "W.mad"), "changed messages");
     EXPECT_FALSE(Exists(m_work + "W.ats"));
+}
+
+// An unpack that reads the single file through notes the digest of its bytes for the file,
+// so that the project's lock need not read it again; not where the file changed while it was
+// read (its times moved), whose bytes may be others than those read.
+TEST_F(LedgerTest, TheDigestOfTheBytesReadIsNotedOnlyForAFileThatStayedAsItWas)
+{
+    MakeProject(0x7F);
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "changed while read" : "as it was");
+        // A copy made by another program: no digest is noted of it.
+        const std::string copy = m_packs + "Copy.lcm";
+        std::filesystem::remove(copy);
+        std::filesystem::copy_file(m_packs + "Plant.lcm", copy);
+        const FileSeen before = SeeFileAt(copy);
+        ASSERT_EQ(NotedFileDigest(before), "");
+        if (changed)
+            Ledger::SetWhileReadForTests([&copy] {
+                std::filesystem::last_write_time(
+                    copy, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+            });
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(copy, m_work + "W.lcm"));
+        Ledger::SetWhileReadForTests(nullptr);
+        // Nothing is noted of the file as it was before the change, nor as it is after.
+        EXPECT_EQ(NotedFileDigest(before), changed ? "" : DigestOfBytes(ReadBytes(copy)));
+        EXPECT_EQ(NotedFileDigest(SeeFileAt(copy)), changed ? "" : DigestOfBytes(ReadBytes(copy)));
+    }
 }
 
 TEST_F(LedgerTest, DamagedPackWritesNothing)

@@ -15,7 +15,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -25,6 +29,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
+#include <set>
 
 using namespace journey;
 
@@ -38,15 +45,110 @@ void ExpectReachedAndNamed(QWidget* window, const std::string& what) {
     tabchain::ExpectEscapeReachesTheWindowFromEveryControl(window, what);
 }
 
-// Escape pressed where the focus is in `window` (on `focus` when given) closes it.
+// Escape pressed where the focus is in `window` (on `focus` when given) closes it. One that
+// stays is closed all the same, so that the road goes on.
 void EscapeCloses(QWidget* window, const std::string& what, QWidget* focus = nullptr) {
     QPointer<QWidget> open(window);
     if (focus)
         focus->setFocus(Qt::TabFocusReason);
     QWidget* at = QApplication::focusWidget();
     QTest::keyClick(at && at->window() == window ? at : window, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&open] { return open.isNull() || !open->isVisible(); }, 5000))
-        << what << " stays open after Escape";
+    const auto closed = [&open] { return open.isNull() || !open->isVisible(); };
+    EXPECT_TRUE(QTest::qWaitFor(closed, 5000)) << what << " stays open after Escape";
+    if (!closed()) {
+        if (auto* dialog = qobject_cast<QDialog*>(open.data()))
+            dialog->reject();
+        else
+            open->close();
+    }
+}
+
+// A window as a failure names it: its title, else its class.
+std::string WindowName(const QWidget* window) {
+    const QString title = window->windowTitle();
+    return title.isEmpty() ? window->metaObject()->className() : title.toStdString();
+}
+
+// ExpectReachedAndNamed on each page of the window's tabs in turn: the controls of a page that
+// does not show are walked when it shows.
+void ExpectReachedAndNamedOnEveryPage(QWidget* window, const std::string& what) {
+    ExpectReachedAndNamed(window, what);
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (tabs->window() != window || !tabs->isVisible())
+            continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == shown || !tabs->isTabEnabled(i))
+                continue;
+            tabs->setCurrentIndex(i);
+            const std::string page = what + ", page " + tabs->tabText(i).remove('&').toStdString();
+            tabchain::ExpectEveryControlNamed(window, page);
+            tabchain::ExpectEscapeReachesTheWindowFromEveryControl(window, page);
+        }
+        tabs->setCurrentIndex(shown);
+    }
+}
+
+// While it lives, each modal window that shows above `below` (none: any) is walked as a user
+// without a mouse goes through it (every page) and closed by Escape; Qt's own file chooser is
+// closed unwalked. The windows walked are listed by name.
+class ModalWalker {
+public:
+    ModalWalker(const QWidget* below, std::string where) : m_below(below), m_where(std::move(where)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(20);
+    }
+    const std::vector<std::string>& Walked() const { return m_walked; }
+
+private:
+    // A window that opens while another is walked (a long job's window runs its job from
+    // its first tick, which a walk lets pass) is walked then, within that walk: each walk runs
+    // from a timer of its own, as a timer does not fire again while its own call runs.
+    void Poll() {
+        QWidget* top = QApplication::activeModalWidget();
+        if (!top || top == m_below || !top->isVisible() || m_walking.count(top))
+            return;
+        m_walking.insert(top);
+        QTimer::singleShot(0, &m_context, [this, window = QPointer<QWidget>(top)] {
+            if (!window)
+                return;
+            const std::string what = m_where + ": " + WindowName(window);
+            if (QTest::qWaitForWindowExposed(window) && !qobject_cast<QFileDialog*>(window)) {
+                m_walked.push_back(WindowName(window));
+                ExpectReachedAndNamedOnEveryPage(window, what);
+            }
+            EscapeCloses(window, what);
+            m_walking.erase(window);
+        });
+    }
+
+    const QWidget* m_below;
+    std::string m_where;
+    QObject m_context; // of the walks due: none runs once the walker has gone
+    QTimer m_timer;
+    std::set<QWidget*> m_walking;
+    std::vector<std::string> m_walked;
+};
+
+// The windows of the program that show and are not modal.
+std::set<QWidget*> ModelessWindows() {
+    std::set<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isModal() && !qobject_cast<QMenu*>(w))
+            shown.insert(w);
+    return shown;
+}
+
+// Every command of `menu` and of its submenus, with its place ("Setup > Project Attributes").
+void CommandsOf(QMenu* menu, const QString& place,
+                std::vector<std::pair<QAction*, std::string>>* commands) {
+    for (QAction* action : menu->actions()) {
+        const QString text = place + " > " + action->text().remove('&');
+        if (action->menu())
+            CommandsOf(action->menu(), text, commands);
+        else if (!action->isSeparator())
+            commands->push_back({action, text.toStdString()});
+    }
 }
 
 // Runs `act` once on the modal window above `below` as soon as it shows, from a timer: a
@@ -210,12 +312,82 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfTheWindowsOfTheMainRoads) {
     ExitProgram(p, prompter);
 }
 
+// Every window that a command of the main menu opens, found by walking the menus (none listed
+// by hand), and every window each of those opens first: Tab reaches its buttons, each control
+// of each page has its name, and Escape from each control reaches the window, which it closes.
+TEST(KeyboardRoad, EveryWindowOfEveryMenuIsWalkedByKeys) {
+    Program p;
+    ScriptedPrompter prompter;
+    ModalScript script;
+    NewOfflineProject(script, "Menus", "Dogwood");
+    StartProgram(p, "KeyboardRoadMenus");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    WaitForProject(script);
+    AddSeedTags({{"PUMP_RUN", TAG_KIND_INTERNAL, DISCRETE, {}},
+                 {"TANK_LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16, {}}});
+    Message m;
+    m.number = 1;
+    m.triggerTag = 1;
+    m.activeLine.SetText("LINE SPEED LOW");
+    theApp.Project().Messages().Add(m);
+    theApp.RefreshViews(false);
+
+    // The commands that open no window of their own: the start dialog (Open Project), walked
+    // as the program starts, has Exit for its only way out; closing the project and the
+    // program end the road; the switches of the view open nothing.
+    const std::set<std::string> leftOut = {std::to_string(ID_FILE_OPEN_PROJECT),
+                                           std::to_string(ID_FILE_CLOSE_PROJECT),
+                                           std::to_string(ID_APP_EXIT)};
+    std::vector<std::pair<QAction*, std::string>> commands;
+    for (QAction* top : p.frame->menuBar()->actions())
+        if (top->menu())
+            CommandsOf(top->menu(), top->text().remove('&'), &commands);
+    std::vector<std::string> walked;
+    for (const auto& [action, place] : commands) {
+        p.frame->UpdateCommandUI();
+        if (leftOut.count(action->objectName().toStdString()) || action->isCheckable() ||
+            !action->isEnabled())
+            continue;
+        SCOPED_TRACE(place);
+        p.frame->raise();
+        p.frame->activateWindow();
+        const std::set<QWidget*> before = ModelessWindows();
+        std::vector<std::string> modal;
+        {
+            ModalWalker walker(nullptr, place);
+            action->trigger();
+            QCoreApplication::processEvents();
+            modal = walker.Walked();
+        }
+        for (const std::string& window : modal)
+            walked.push_back(place + ": " + window);
+        for (QWidget* window : ModelessWindows()) {
+            if (before.count(window) || window == p.frame)
+                continue;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            walked.push_back(place + ": " + WindowName(window));
+            ExpectReachedAndNamedOnEveryPage(window, place + ": " + WindowName(window));
+            EscapeCloses(window, place);
+        }
+    }
+    // The windows of the menus that a user reaches most are among those walked.
+    for (const char* window : {"Project Attributes", "Help", "Print Project"}) {
+        EXPECT_TRUE(std::any_of(walked.begin(), walked.end(),
+                                [window](const std::string& w) {
+                                    return w.find(window) != std::string::npos;
+                                }))
+            << window << " was not walked";
+    }
+    ExitProgram(p, prompter);
+}
+
 TEST(KeyboardRoad, TabReachesEveryButtonOfEveryPluginsSettingsDialog) {
     InstallProgramParts();
     const QFileInfoList files =
         QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 20);
     ScriptedPrompter prompter;
+    std::vector<std::string> subDialogs; // walked, as "plug-in > window"
     for (const QFileInfo& file : files) {
         const std::string name = file.completeBaseName().toStdString();
         void* module = dlopen(file.filePath().toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
@@ -227,7 +399,7 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfEveryPluginsSettingsDialog) {
         const std::string path = PrivateTempFolder() + "keys-" + name + ".atr";
         std::remove(path.c_str());
         bool seen = false;
-        WhenModalAbove(nullptr, [&seen, name](QWidget* dialog) {
+        WhenModalAbove(nullptr, [&seen, &subDialogs, name](QWidget* dialog) {
             seen = true;
             // Its lists hold rows: there Tab went from cell to cell and never left.
             for (QTableWidget* list : dialog->findChildren<QTableWidget*>()) {
@@ -241,10 +413,34 @@ TEST(KeyboardRoad, TabReachesEveryButtonOfEveryPluginsSettingsDialog) {
                 list->setFocus();
                 list->setCurrentCell(0, 0);
             }
-            ExpectReachedAndNamed(dialog, name);
-            EscapeCloses(dialog, name);
+            ExpectReachedAndNamedOnEveryPage(dialog, name);
+            // The windows its buttons open (the answers of the window itself aside).
+            QPointer<QWidget> open(dialog);
+            std::vector<QPointer<QPushButton>> buttons;
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                buttons.emplace_back(button);
+            for (const QPointer<QPushButton>& button : buttons) {
+                if (!button)
+                    continue;
+                const QString text = button->text().remove('&');
+                if (!open || !dialog->isVisible() || button->window() != dialog ||
+                    !button->isVisible() || !button->isEnabled() ||
+                    qobject_cast<QDialogButtonBox*>(button->parentWidget()) ||
+                    QStringList{"OK", "Cancel", "Help", "Close"}.contains(text))
+                    continue;
+                ModalWalker walker(dialog, name + " > " + text.toStdString());
+                QTest::mouseClick(button, Qt::LeftButton);
+                for (const std::string& window : walker.Walked())
+                    subDialogs.push_back(name + " > " + window);
+            }
+            if (open && dialog->isVisible())
+                EscapeCloses(dialog, name);
         });
         launch(path.c_str());
         EXPECT_TRUE(seen) << name << ": no settings dialog";
     }
+    // Among them the rack's dialog of the Remote I/O plug-in, opened by Define.
+    EXPECT_TRUE(std::any_of(subDialogs.begin(), subDialogs.end(), [](const std::string& w) {
+        return w.find("Maple > Rack Number") != std::string::npos;
+    })) << "walked: " << subDialogs.size();
 }

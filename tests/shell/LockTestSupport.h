@@ -9,15 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,3 +133,93 @@ inline void ExpectOneHolderOfCopiesStartedTogether(
     EXPECT_EQ(outcomes[ProjectLock::LOCK_HELD_ELSEWHERE] + outcomes[ProjectLock::LOCK_BEING_TAKEN],
               copies - 1);
 }
+
+// The system's lock list as it hands it out (read through ProjectLock's lock list seam), laid
+// out by the test: `before` locks of other programs, the test's own `lines`, and `after` more.
+// Every line is as long as the longest, so that pieces end at known lines. Each read of a
+// reading gives what is left of the last piece and one new piece of up to a page, or, where it
+// asks for less, a piece that ends with the first line to reach what it asks for; a new piece
+// starts at the count of lines handed out so far, in the list as it stands then. Before each
+// new piece after a reading's first, another program takes or lets go of a lock at the head of
+// the list, as `shifts` says in turn: +1 takes one (the line that ended the last piece is
+// listed again at the start of the next), -1 lets one go (the line that would have started the
+// next piece is left out), 0 neither; none once the reading has reached the end of the list. A
+// new reading starts from the list as first laid out.
+class ShiftingLockList {
+public:
+    ShiftingLockList(int before, std::vector<std::string> lines, int after,
+                     std::vector<int> shifts)
+        : m_before(before), m_lines(std::move(lines)), m_after(after),
+          m_shifts(std::move(shifts)) {
+        for (const std::string& line : m_lines)
+            m_width = std::max(m_width, line.size() + 1);
+        m_width = std::max(m_width, Other(0).size() + 1);
+    }
+    // Lines of one page.
+    int LinesPerPage() const { return int(kPage / m_width); }
+    // For ProjectLock::SetLockListForTests.
+    ProjectLock::LockListReading Open() const {
+        auto reading = std::make_shared<Reading>();
+        reading->head = m_before;
+        return [this, reading](size_t asked) { return Read(*reading, asked); };
+    }
+    // A lock line as the system lists it: "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF".
+    static std::string Line(const std::string& kind, long long pid, dev_t device, ino_t inode,
+                            const std::string& range) {
+        char text[160];
+        std::snprintf(text, sizeof text, "1: %s ADVISORY  WRITE %lld %02x:%02x:%llu %s",
+                      kind.c_str(), pid, major(device), minor(device),
+                      static_cast<unsigned long long>(inode), range.c_str());
+        return text;
+    }
+
+private:
+    static constexpr size_t kPage = 4096;
+    struct Reading {
+        int head = 0;       // other programs' locks before the test's lines now
+        size_t index = 0;   // lines handed out so far
+        int pieces = 0;
+        std::string left;   // of the last piece
+    };
+    static std::string Other(int n) {
+        return Line("FLOCK ", 4000 + n, makedev(0, 0x2d), ino_t(900000 + n), "0 EOF");
+    }
+    std::string LineAt(const Reading& reading, size_t index) const {
+        std::string line;
+        if (index < size_t(reading.head))
+            line = Other(int(index));
+        else if (index < size_t(reading.head) + m_lines.size())
+            line = m_lines[index - size_t(reading.head)];
+        else
+            line = Other(int(index) + 1000);
+        line.resize(m_width - 1, ' ');
+        return line + '\n';
+    }
+    std::string Read(Reading& reading, size_t asked) const {
+        std::string out = reading.left.substr(0, asked);
+        reading.left.erase(0, out.size());
+        if (!reading.left.empty() || out.size() == asked ||
+            reading.index >= size_t(reading.head) + m_lines.size() + size_t(m_after))
+            return out;
+        if (reading.pieces++ > 0 && !m_shifts.empty())
+            reading.head = std::max(
+                0, reading.head + m_shifts[size_t(reading.pieces - 2) % m_shifts.size()]);
+        const size_t total = size_t(reading.head) + m_lines.size() + size_t(m_after);
+        const size_t want = std::min(asked - out.size(), kPage);
+        std::string piece;
+        while (reading.index < total && piece.size() < want &&
+               piece.size() + m_width <= kPage) {
+            piece += LineAt(reading, reading.index);
+            ++reading.index;
+        }
+        const size_t given = std::min(piece.size(), asked - out.size());
+        reading.left = piece.substr(given);
+        return out + piece.substr(0, given);
+    }
+
+    int m_before;
+    std::vector<std::string> m_lines;
+    int m_after;
+    std::vector<int> m_shifts;
+    size_t m_width = 0; // of a line, with its line end
+};

@@ -105,33 +105,42 @@ TEST_F(ProjectLockFileSystemTest, AViewThatKeepsWhatItSawNeverRemovesANewLock) {
         }
 }
 
-// A copy closes the project cleanly where its lock file can no longer be removed, emptied or
-// dated back (its file system made read-only meanwhile, then writable again): the next copy
-// takes the lock without telling that a copy ended without closing the project. A lock left by
-// a copy that ended is told as before.
+// Copies close two projects cleanly where their lock files can no longer be removed, emptied
+// or dated back (their file system made read-only meanwhile, then writable again): the next
+// copy takes each lock without telling that a copy ended without closing the project, also
+// where the file system is attached again under another device number, and the note of each
+// goes once its lock is taken. A lock left by a copy that ended is told as before.
 TEST_F(ProjectLockFileSystemTest, ALockClosedOnAReadOnlyFileSystemIsNotToldAsLeftOpen) {
-    const std::string lcm = MakeProject(m_root + "P.lcm");
-    const std::string lockFile = ProjectLock::LockPath(lcm);
-    {
+    const std::vector<std::string> projects = {MakeProject(m_root + "P.lcm"),
+                                               MakeProject(m_root + "Q.lcm")};
+    for (const std::string& lcm : projects) {
         ProjectLock first;
         ProjectLock::Holder holder;
         ASSERT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
         ProjectLock::SetReadOnlyAtCloseForTests(true);
         first.Release();
         ProjectLock::SetReadOnlyAtCloseForTests(false);
+        ASSERT_EQ(FileText(ProjectLock::LockPath(lcm)).rfind(std::to_string(::getpid()) + "\n", 0),
+                  0u)
+            << "the lock file stays as it was, naming its holder";
     }
-    ASSERT_EQ(FileText(lockFile).rfind(std::to_string(::getpid()) + "\n", 0), 0u)
-        << "the lock file stays as it was, naming its holder";
-    {
+    const std::string note = PrivateTempFolder() + "closed-locks";
+    for (const unsigned shift : {0u, 1u}) {
+        SCOPED_TRACE(shift ? "attached again under another device number" : "as it was");
+        const std::string& lcm = projects[shift];
+        ProjectLock::SetDeviceShiftForTests(shift);
         ScriptedPrompter prompts;
         ASSERT_TRUE(Open(lcm));
         for (const std::string& told : prompts.Texts())
             EXPECT_NE(told, LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm));
         EXPECT_FALSE(theApp.IsProjectReadOnly());
         theApp.CloseProject();
+        ProjectLock::SetDeviceShiftForTests(0);
     }
+    EXPECT_EQ(FileText(note), "") << "each line goes once its lock is taken";
     // The same lock text left by a copy that ended without closing the project.
-    WriteText(lockFile, LockText(EndedProcess(), Host()));
+    const std::string& lcm = projects[0];
+    WriteText(ProjectLock::LockPath(lcm), LockText(EndedProcess(), Host()));
     ScriptedPrompter prompts;
     ASSERT_TRUE(Open(lcm));
     const std::vector<std::string> told = prompts.Texts();

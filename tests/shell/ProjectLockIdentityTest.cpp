@@ -11,9 +11,6 @@
 #include "ShellStrings.h"
 #include "StringTable.h"
 
-#include <atomic>
-#include <map>
-#include <thread>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <set>
@@ -63,49 +60,29 @@ private:
     bool m_bound = false;
 };
 
-// Other programs' file locks coming and going for the object's lifetime: 200 flocks held
-// (a list of many pages), eight threads taking and letting go of 200 more, and up to 100 more
-// held as the test says, to move the locks taken before them along the list.
-class LockChurn {
+// The system's lock list laid out by a test (ShiftingLockList) for the object's lifetime, with
+// the project file taken as one on a FUSE file system, where the list is read.
+class LockListLaidOut {
 public:
-    explicit LockChurn(const std::string& root) {
-        for (int i = 0; i < 500; ++i) {
-            const std::string name = root + "other" + std::to_string(i);
-            WriteText(name, "");
-            m_files.push_back(::open(name.c_str(), O_RDWR | O_CLOEXEC));
-            EXPECT_GE(m_files.back(), 0);
-        }
-        for (int i = 0; i < 200; ++i)
-            EXPECT_EQ(::flock(m_files[size_t(i)], LOCK_EX), 0);
-        for (int t = 0; t < 8; ++t)
-            m_threads.emplace_back([this, t] {
-                for (size_t i = 0; !m_done; i = (i + 1) % 25) {
-                    const int fd = m_files[200 + size_t(t) * 25 + i];
-                    ::flock(fd, LOCK_EX);
-                    ::flock(fd, LOCK_UN);
-                }
-            });
+    explicit LockListLaidOut(const ShiftingLockList& list) {
+        ProjectLock::SetTakenAsFuseForTests(true);
+        ProjectLock::SetLockListForTests([&list] { return list.Open(); });
     }
-    ~LockChurn() {
-        m_done = true;
-        for (std::thread& thread : m_threads)
-            thread.join();
-        for (int fd : m_files)
-            ::close(fd);
+    ~LockListLaidOut() {
+        ProjectLock::SetLockListForTests(nullptr);
+        ProjectLock::SetTakenAsFuseForTests(false);
     }
-    LockChurn(const LockChurn&) = delete;
-    LockChurn& operator=(const LockChurn&) = delete;
-    // Holds `count` of the 100 further locks and lets go of the others.
-    void Hold(int count) {
-        for (int i = 0; i < 100; ++i)
-            ::flock(m_files[400 + size_t(i)], i < count ? LOCK_EX : LOCK_UN);
-    }
-
-private:
-    std::vector<int> m_files;
-    std::vector<std::thread> m_threads;
-    std::atomic<bool> m_done{false};
+    LockListLaidOut(const LockListLaidOut&) = delete;
+    LockListLaidOut& operator=(const LockListLaidOut&) = delete;
 };
+
+// The OFD lock of the project file `file` as the system lists it (another copy's, or this one's).
+std::string FileLockLine(const std::string& file) {
+    struct stat st {};
+    EXPECT_EQ(::stat(file.c_str(), &st), 0);
+    return ShiftingLockList::Line("OFDLCK", -1, st.st_dev, st.st_ino,
+                                  "4611686018427387904 4611686018427387904");
+}
 
 } // namespace
 
@@ -167,45 +144,69 @@ TEST_F(ProjectLockIdentityTest, CopiesStartedTogetherUnderDifferentNamesLeaveOne
     }
 }
 
-// The system lists its file locks a page at a time, and a lock taken or let go between two
-// pages of a reading shifts the rest of the list: one lock may be listed twice. A lone copy of
-// the program takes and lets go of its project while other programs take and let go of many
-// file locks: it holds the project every time, never told that another copy holds it. (The
-// list is read on a FUSE file system alone: the project's is taken as one.)
+// The system lists its file locks a page at a time and walks its list again for each page: a
+// lock another program takes between two pages shifts the rest of the list, and the line that
+// ended one page starts the next again. A lone copy of the program on a FUSE file system (where
+// it reads the list) holds its project wherever its lock stands in the list, every line of
+// every piece shifted so: never told that another copy holds it. Two copies that hold the file
+// through two names are two locks in the list wherever they stand: the second is told.
 TEST_F(ProjectLockIdentityTest, ALoneCopyHoldsItsProjectWhileOtherLocksComeAndGo) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
-    LockChurn churn(m_root);
-    ProjectLock::SetTakenAsFuseForTests(true);
-    int refused = 0;
-    for (int round = 0; round < 600; ++round) {
-        churn.Hold(round % 100);
-        ProjectLock lock;
-        ProjectLock::Holder holder;
-        if (lock.Take(lcm, &holder) != ProjectLock::LOCK_TAKEN)
-            ++refused;
-        lock.Release();
+    const std::string fileLock = FileLockLine(lcm);
+    const int pageLines = ShiftingLockList(0, {fileLock}, 0, {}).LinesPerPage();
+    const struct {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<int> shifts;
+        ProjectLock::Outcome outcome;
+    } rows[] = {
+        {"alone, a lock taken before each piece", {fileLock}, {1}, ProjectLock::LOCK_TAKEN},
+        {"alone, locks taken and let go", {fileLock}, {1, -1}, ProjectLock::LOCK_TAKEN},
+        {"two holders", {fileLock, fileLock}, {1}, ProjectLock::LOCK_HELD_ELSEWHERE},
+    };
+    for (const auto& row : rows) {
+        // Every place from before the end of the first half page to past the end of the first
+        // page: the places where pieces of the readings end.
+        std::vector<int> otherwise;
+        for (int before = pageLines / 2 - 2; before <= pageLines + 1; ++before) {
+            const ShiftingLockList list(before, row.lines, 2 * pageLines, row.shifts);
+            const LockListLaidOut laidOut(list);
+            ProjectLock lock;
+            ProjectLock::Holder holder;
+            if (lock.Take(lcm, &holder) != row.outcome)
+                otherwise.push_back(before);
+        }
+        EXPECT_EQ(otherwise, std::vector<int>{}) << row.what << ": lines before the project's";
     }
-    ProjectLock::SetTakenAsFuseForTests(false);
-    EXPECT_EQ(refused, 0) << "of 600 rounds";
 }
 
-// The same shifting list may leave a lock out of a reading altogether. Another copy holds the
-// project while other programs take and let go of many file locks: a copy that opens it is
-// told every time which process holds it, never "another copy" without a process.
+// The same shifting list may leave a lock out of a reading: the line that would have started
+// a page when another program lets go of a lock between two pages. Another copy holds the
+// project: a copy that opens it is told which process holds it wherever its lock stands in
+// the list, never "another copy" without a process.
 TEST_F(ProjectLockIdentityTest, TheHolderIsNamedWhileOtherLocksComeAndGo) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
     LockHolderProcess other(lcm, LockHolderProcess::PROJECT);
     ASSERT_TRUE(other.Holds()) << other.Answer();
-    LockChurn churn(m_root);
-    std::map<long long, int> named; // process told: rounds
-    for (int round = 0; round < 600; ++round) {
-        churn.Hold(round % 100);
-        ProjectLock lock;
-        ProjectLock::Holder holder;
-        EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
-        ++named[holder.pid];
+    struct stat st {};
+    ASSERT_EQ(::stat(ProjectLock::LockPath(lcm).c_str(), &st), 0);
+    const std::string holderLock =
+        ShiftingLockList::Line("FLOCK ", other.Pid(), st.st_dev, st.st_ino, "0 EOF");
+    const int pageLines = ShiftingLockList(0, {holderLock}, 0, {}).LinesPerPage();
+    for (const std::vector<int>& shifts : {std::vector<int>{-1}, std::vector<int>{-1, 1}}) {
+        std::vector<int> unnamed;
+        for (int before = 0; before <= 2 * pageLines + 1; ++before) {
+            const ShiftingLockList list(before, {holderLock}, 2 * pageLines, shifts);
+            const LockListLaidOut laidOut(list);
+            ProjectLock lock;
+            ProjectLock::Holder holder;
+            EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+            if (holder.pid != other.Pid())
+                unnamed.push_back(before);
+        }
+        EXPECT_EQ(unnamed, std::vector<int>{}) << "lines before the holder's, shifts "
+                                               << shifts.size();
     }
-    EXPECT_EQ(named, (std::map<long long, int>{{other.Pid(), 600}}));
 }
 
 // A save puts a new file in the project's place: the holder holds that one from then on, so a

@@ -99,7 +99,6 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         {"damaged", [&] { WriteText(lockFile, "\x01\x02zz\n\n"); }, ProjectLock::LOCK_TAKEN},
         {"no process id", [&] { WriteText(lockFile, "x\n" + app + "\n" + Host() + "\n"); },
          ProjectLock::LOCK_TAKEN},
-        {"a folder", [&] { fs::create_directory(lockFile); }, ProjectLock::LOCK_TAKEN},
         {"a process that has ended",
          [&] {
              WriteText(lockFile, std::to_string(EndedProcess()) + "\n" + app + "\n" + Host() + "\n");
@@ -205,11 +204,18 @@ TEST_F(StaleLockTest, ALockInTheMakingIsWaitedFor) {
 }
 
 // What stands at the lock path and is no lock is never opened in a way that waits (a FIFO),
-// never followed (a link, even to an endless file), and never removed: the project opens
-// read-only, saying what stands there, and a new project is not made there.
+// never followed (a link, even to an endless file), and never removed (a folder, empty or
+// not; a file larger than any lock, whatever its first bytes): the project opens read-only,
+// saying what stands there, and a new project is not made there.
 TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
     const std::string lockFile = ProjectLock::LockPath(lcm);
+    // A file at the lock path that begins with `text`, of `size` bytes, a minute old.
+    const auto oldFile = [&](const std::string& text, std::uintmax_t size) {
+        WriteText(lockFile, text);
+        fs::resize_file(lockFile, size);
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    };
     const struct {
         const char* name;
         std::function<void()> make;
@@ -228,6 +234,18 @@ TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
              WriteText(lockFile + "/kept", "x");
          },
          ProjectLock::BLOCKED_BY_FOLDER, IDS_LOCK_BLOCKER_FOLDER},
+        {"an empty folder", [&] { fs::create_directory(lockFile); },
+         ProjectLock::BLOCKED_BY_FOLDER, IDS_LOCK_BLOCKER_FOLDER},
+        // Files of a gigabyte (sparse), a minute old: their first bytes read as a lock that
+        // names no holder.
+        {"a large file of zeros", [&] { oldFile("", std::uintmax_t(1) << 30); },
+         ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
+        {"a large file of text that is no lock",
+         [&] { oldFile("notes\nof a user\n", std::uintmax_t(1) << 30); },
+         ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
+        {"a file one byte larger than a lock may be",
+         [&] { oldFile("", std::uintmax_t(ProjectLock::kMaxLockBytes) + 1); },
+         ProjectLock::BLOCKED_BY_LARGE_FILE, IDS_LOCK_BLOCKER_LARGE_FILE},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -255,6 +273,18 @@ TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
         prompts.Answer(IDNO);
         EXPECT_TRUE(theApp.CloseProject());
         EXPECT_EQ(fs::symlink_status(lockFile).type(), kind) << "what stood there is kept";
+        if (kind == fs::file_type::regular) {
+            EXPECT_GT(fs::file_size(lockFile), std::uintmax_t(ProjectLock::kMaxLockBytes));
+        }
+    }
+    // A file of the largest size a lock may have, of zeros, a minute old, is a stale lock that
+    // names no holder (as a file system that read back zeros left it): it is taken over.
+    fs::remove_all(lockFile);
+    oldFile("", std::uintmax_t(ProjectLock::kMaxLockBytes));
+    {
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
     }
     // A new project is not made beside such a thing.
     const std::string fresh = m_root + "Fresh.lcm";

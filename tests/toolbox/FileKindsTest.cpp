@@ -141,6 +141,38 @@ TEST(AtomicWrite, UnlessSameTrustsANotedDigestOnlyWhileTheFileIsUnchanged)
     }
 }
 
+// A save of other bytes of the very size over a file whose digest is noted is written: the
+// digest of the new bytes differs from the one noted. A file found to hold the bytes by reading
+// it (no digest noted of it) is left as it is, and their digest is noted for it then, so that
+// it is not read again.
+TEST(AtomicWrite, UnlessSameWritesOtherBytesOfTheSizeAndNotesBytesFoundTheSame)
+{
+    const std::string folder = PrivateTempFolder() + "unless-same-other/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string path = folder + "Trial.lcm";
+    const std::string first = "project bytes", changed = "PROJECT BYTES";
+    ASSERT_TRUE(WriteFileAtomicUnlessSame(path, first, DigestOfBytes(first)));
+    ASSERT_EQ(NotedFileDigest(SeeFileAt(path)), DigestOfBytes(first));
+    EXPECT_TRUE(WriteFileAtomicUnlessSame(path, changed, DigestOfBytes(changed)));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, changed) << "a changed save of the same size is written";
+    EXPECT_EQ(NotedFileDigest(SeeFileAt(path)), DigestOfBytes(changed));
+
+    // Written by another road: no digest is noted of it.
+    const std::string other = folder + "Other.lcm";
+    ASSERT_TRUE(WriteFileAtomic(other, first));
+    ASSERT_EQ(NotedFileDigest(SeeFileAt(other)), "");
+    struct stat before {};
+    ASSERT_EQ(::stat(other.c_str(), &before), 0);
+    EXPECT_TRUE(WriteFileAtomicUnlessSame(other, first, DigestOfBytes(first)));
+    struct stat after {};
+    ASSERT_EQ(::stat(other.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "left as it was";
+    EXPECT_EQ(NotedFileDigest(SeeFileAt(other)), DigestOfBytes(first));
+}
+
 // Files of a few megabytes, whose buffers are hinted for huge pages, read back byte for byte
 // into either form, also into a buffer that held more before.
 TEST(ReadWholeFile, LargeFilesReadBackWhole)
