@@ -80,7 +80,9 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (denominator > 0) {
         const double scaled = part * double(denominator);
         const double below = std::floor(scaled);
-        if (scaled - below == 0.5)
+        // At a half of the denominator's unit, or where the double and its 15 digits round
+        // apart (2.675 in "# ?/100": 67.49999999999997 and 67.5), the programs differ.
+        if (scaled - below == 0.5 || (Digits15(scaled) - below >= 0.5) != (scaled - below > 0.5))
             return FormatShown::Differs;
         numerator = (long long)below + (scaled - below > 0.5 ? 1 : 0);
     } else {
@@ -124,9 +126,9 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     // and a blank for each character of the fraction (and blanks between them); without a
     // whole part, 0 as "0/1". Of a fixed denominator, or of other literals, the programs leave
     // different blanks.
+    // A fixed denominator without a whole part shows a zero numerator apart ("0/4", "0/1").
     const bool blankFraction = numerator == 0 && hasWhole && s.denominator == 0;
-    if (numerator == 0 && !blankFraction &&
-        (hasWhole || (s.denominator != 0 && s.numerator.back() != PieceKind::Zero)))
+    if (numerator == 0 && !blankFraction && (hasWhole || s.denominator != 0))
         return FormatShown::Differs;
     if (numerator == 0 && !hasWhole && s.denominator == 0)
         denominator = 1;

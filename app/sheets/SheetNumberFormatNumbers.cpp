@@ -75,11 +75,8 @@ void ReadNumberPlaces(Section* section, bool padAfterPercent) {
     if (section->exponent < p.size()) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
-                // '#' or '?' places before the zeros ("E+#0", "E+?") show the exponent's
-                // digits, at least one; after a zero, or mixed, they are not read alike.
-                if (!section->exponentDigits.empty() &&
-                    section->exponentDigits.back() != p[k].kind && (p[k].kind != PieceKind::Zero))
-                    return differ();
+                // The exponent's places, shown as the whole part's ("E+?0": a blank for the
+                // '?' where the exponent has one digit).
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -295,17 +292,21 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             d = m;
         }
     } else {
-        // A whole number past 15 digits shows its 15 digits and zeros after them, on both
-        // programs (9007199254740993 as "9007199254740990").
         // Both programs round the number's 15 digits, half away from zero: 1.005 (a double a
         // little below it) shows "1.01" in "0.00". Scaled by a percent or a thousand, one of
         // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
         // "100%" there and "101%" from the 15 digits; 0.075 (7.5 scaled) "8%" in both.
-        if (s.percents > 0 || s.scale > 0) {
-            const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
-            if (AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
-                return FormatShown::Differs;
-        }
+        const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
+        if ((s.percents > 0 || s.scale > 0) &&
+            AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
+            return FormatShown::Differs;
+        // Past 15 digits one program shows the 15 digits and zeros after them
+        // ("9007199254740990" of 9007199254740992); the other, below 2^53, every digit of the
+        // (scaled) double ("1234567890123456"). They agree on a whole double that its 15 digits
+        // give exactly.
+        if (scaled >= 1e15 && scaled < 9007199254740992.0 &&
+            (std::floor(scaled) != scaled || Digits15(scaled) != scaled))
+            return FormatShown::Differs;
         d = Round(d, (long long)s.fraction.size());
     }
     if (d.point > 400)
@@ -344,6 +345,12 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         }
         reversed = std::move(grouped);
     }
+    // Zero in a mantissa of several whole places, not all of them '0': one program shows a
+    // zero for each place ("000.0E+0" of "##0.0E+0"), the other its places as they stand.
+    if (s.exponent < p.size() && *zero && s.whole.size() > 1 &&
+        std::any_of(s.whole.begin(), s.whole.end(),
+                    [](PieceKind kind) { return kind != PieceKind::Zero; }))
+        return FormatShown::Differs;
     if (s.exponent < p.size() && (reversed.empty() || reversed == " "))
         reversed = "0"; // a mantissa of '#' or '?' alone shows its zero
     std::string number(reversed.rbegin(), reversed.rend());
@@ -367,15 +374,32 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     if (s.point < p.size())
         number += s.decimalMark + fractionDigits;
     if (s.exponent < p.size()) {
-        std::string e = std::to_string(power < 0 ? -power : power);
+        const std::string digits = std::to_string(power < 0 ? -power : power);
         const size_t zeros =
             size_t(std::count(s.exponentDigits.begin(), s.exponentDigits.end(), PieceKind::Zero));
         // An exponent of 0 in places without a zero, after several whole places or a mantissa
         // without a point: one program shows no digit for it ("1E+"), the other "0".
         if (power == 0 && zeros == 0 && (s.whole.size() > 1 || s.point == p.size()))
             return FormatShown::Differs;
-        if (e.size() < zeros)
-            e.insert(0, zeros - e.size(), '0');
+        // The exponent's digits from the right, one a place, digits beyond the places before
+        // them; a place left over shows '0' for a zero, a blank for a '?', nothing for a '#'
+        // ("E+?0" of 2: " 2"). After a mantissa of one whole place one program shows every
+        // place left over as '0' ("E+##" of 3: "03"): there a '#' or '?' left over is apart.
+        std::string e;
+        size_t used = 0;
+        for (size_t k = s.exponentDigits.size(); k-- > 0;) {
+            if (used < digits.size()) {
+                e.insert(e.begin(), digits[digits.size() - 1 - used++]);
+                continue;
+            }
+            if (s.exponentDigits[k] != PieceKind::Zero && s.whole.size() == 1)
+                return FormatShown::Differs;
+            if (s.exponentDigits[k] == PieceKind::Zero)
+                e.insert(e.begin(), '0');
+            else if (s.exponentDigits[k] == PieceKind::Question)
+                e.insert(e.begin(), ' ');
+        }
+        e.insert(0, digits, 0, digits.size() - used);
         number += std::string(1, p[s.exponent].exponentPlus || power < 0 ? 'E' : 'E') +
                   (power < 0 ? "-" : p[s.exponent].exponentPlus ? "+" : "") + e;
     }
