@@ -151,6 +151,10 @@ void ReadSection(std::string_view code, Section* section) {
                 section->otherDigits = true;
             } else if (!IsColour(inside)) {
                 return refuse(); // a calendar, a word
+            } else if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
+                           return piece.kind != PieceKind::Literal || !piece.text.empty();
+                       })) {
+                return differ(); // a colour after the section's start: one program shows nothing
             }
             i = end + 1;
         } else if (c == '0' || c == '#' || c == '?') {
@@ -303,6 +307,9 @@ void ReadSection(std::string_view code, Section* section) {
         return;
     if (section->otherDigits && section->otherLanguage)
         return differ(); // one program writes the language's digits ("[DBNum1][$-411]")
+    // General in a language other than English: one program writes its decimal mark.
+    if (section->general && section->otherLanguage)
+        return section->Differ();
     if (section->otherLanguage && section->date) {
         ReadLocaleDates(section);
         if (!section->readable)
@@ -543,6 +550,9 @@ const Section* PickSection(const Format& f, double number, bool* minus) {
         *minus = digits && firstKeeps;
         return picked;
     }
+    // Zero after a first section for numbers above zero: one program gives it that section.
+    if (number == 0 && s[0].op == Op::Greater && s[0].limit == 0)
+        return nullptr;
     if (s[0].op != Op::None && Holds(s[0].op, s[0].limit, number))
         return &s[0];
     if (s[0].op == Op::None || s.size() < 2)

@@ -181,8 +181,8 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
         } else if (t == "AM/PM") {
             *out += hour < 12 ? "AM" : "PM";
         } else if (t[0] == '[') {
-            if (serial >= 50000)
-                return FormatShown::Differs; // past what one sheet shows of elapsed time
+            if (serial * 86400.0 >= 4294967296.0)
+                return FormatShown::Differs; // past 2^32 seconds one sheet shows no elapsed time
             const long long elapsed = t[1] == 'h'   ? totalSeconds / 3600
                                       : t[1] == 'm' ? totalSeconds / 60
                                                     : totalSeconds;

@@ -1,5 +1,7 @@
 #include "SheetNumberFormatParts.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +26,33 @@ void ReadFraction(Section* section) {
         section->numerator.insert(section->numerator.begin(), p[--k].kind);
     if (section->numerator.empty())
         return refuse();
+    const size_t numeratorStart = k;
     while (k > 0 && p[k - 1].kind == PieceKind::Literal)
         --k;
     while (k > 0 && IsDigitPiece(p[k - 1].kind))
         section->whole.insert(section->whole.begin(), p[--k].kind);
+    if (section->whole.empty())
+        k = numeratorStart; // the literals before the numerator are no separator
+    // A fraction as the format dialogs write it: places of one kind in each part, the whole
+    // part apart from the numerator by one blank ("# ??/??"). Other literals there ("0 \"and\"
+    // #/8", two blanks) and mixed places ("?0#/16") the programs show apart.
+    const auto oneKind = [](const std::vector<PieceKind>& places) {
+        return std::all_of(places.begin(), places.end(),
+                           [&](PieceKind kind) { return kind == places.front(); });
+    };
+    if (!oneKind(section->whole) || !oneKind(section->numerator))
+        return section->Differ();
+    // Literals before it ("\"kg\"#/1000", "[$USD]0/?"), or a numerator of '#' or '0' after a
+    // whole part ("0 #/8"): one program leaves its blanks and literals out apart.
+    for (size_t j = 0; j < k; ++j)
+        if (!p[j].text.empty())
+            return section->Differ();
+    if (!section->whole.empty() && section->numerator.front() != PieceKind::Question)
+        return section->Differ();
+    if (!section->whole.empty() &&
+        (numeratorStart != k + section->whole.size() + 1 ||
+         p[numeratorStart - 1].text != " "))
+        return section->Differ();
     for (size_t j = 0; j < p.size(); ++j) {
         const bool placed = (j >= k && j <= bar) || p[j].kind == PieceKind::Literal;
         if (!placed)

@@ -121,6 +121,18 @@ const char* LocaleShortMonth(int row, int month) { return kLocaleShortMonths[row
 void ReadLocaleDates(Section* section) {
     const std::vector<Piece>& pieces = section->pieces;
     const LocaleForm* form = FormOf(section->lcid);
+    // A point among the parts of a time ("hh.mm"): one program writes the locale's decimal
+    // mark for it.
+    bool time = false, point = false;
+    for (const Piece& piece : pieces) {
+        time = time || (piece.kind == PieceKind::Date && (piece.text[0] == 'h' ||
+                                                          piece.text[0] == 's' ||
+                                                          piece.text[0] == '['));
+        point = point || (piece.kind == PieceKind::Literal &&
+                          piece.text.find('.') != std::string::npos);
+    }
+    if (time && point)
+        return section->Differ();
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& piece = pieces[k];
         if (piece.kind == PieceKind::DateSeparator && !form)

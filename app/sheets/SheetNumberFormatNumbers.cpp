@@ -95,12 +95,45 @@ void ReadNumberPlaces(Section* section, bool padAfterPercent) {
         for (const PieceKind kind : section->whole)
             if (kind == PieceKind::Question && section->whole.size() > 1)
                 return differ();
+        // A '?' in a mantissa, among the decimals of several whole places ("##.0??E+00") or
+        // with an exponent of several places, one of them '#' or '?' ("?.#E+0?"): one program
+        // drops the exponent's zeros ("10.0  E-4", "2.8E+2").
+        const auto question = [](PieceKind kind) { return kind == PieceKind::Question; };
+        const bool questionDecimals =
+            std::any_of(section->fraction.begin(), section->fraction.end(), question);
+        const bool questionPlaces =
+            questionDecimals || std::any_of(section->whole.begin(), section->whole.end(), question);
+        const bool exponentBlanks =
+            section->exponentDigits.size() > 1 &&
+            std::any_of(section->exponentDigits.begin(), section->exponentDigits.end(),
+                        [](PieceKind kind) { return kind != PieceKind::Zero; });
+        if ((questionDecimals && section->whole.size() > 1) || (questionPlaces && exponentBlanks))
+            return differ();
         // A currency symbol before a mantissa: one program reads the mantissa otherwise.
         if (section->currency)
             return differ();
     }
     if (section->whole.empty() && section->grouping)
         return refuse();
+    // Places of several kinds read alike only in the order the format dialogs write them: the
+    // whole part's '#', then '?', then '0' ("#,??0"); the decimals' '0', then '?' or '#'
+    // ("0.00##"). Another order ("0?#", ".0#?") the programs fill apart.
+    const auto rank = [](PieceKind kind) {
+        return kind == PieceKind::Hash ? 0 : kind == PieceKind::Question ? 1 : 2;
+    };
+    for (size_t k = 1; k < section->whole.size(); ++k)
+        if (rank(section->whole[k]) < rank(section->whole[k - 1]))
+            return differ();
+    for (size_t k = 1; k < section->fraction.size(); ++k)
+        if (section->fraction[k - 1] != PieceKind::Zero &&
+            section->fraction[k] != section->fraction[k - 1])
+            return differ();
+    // An exponent's '#' or '?' before two zeros ("E+?00"): the programs fill it apart.
+    for (size_t k = 0; k + 2 < section->exponentDigits.size(); ++k)
+        if (section->exponentDigits[k] != PieceKind::Zero &&
+            section->exponentDigits[k + 1] == PieceKind::Zero &&
+            section->exponentDigits[k + 2] == PieceKind::Zero)
+            return differ();
     // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
     // percent sign apart from the digits one sheet does not multiply by at all. Blanks between
     // the digits and the sign keep it theirs ("0.00\ %" shows "12.50 %" on both).
@@ -304,6 +337,11 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         // ("9007199254740990" of 9007199254740992); the other, below 2^53, every digit of the
         // (scaled) double ("1234567890123456"). They agree on a whole double that its 15 digits
         // give exactly.
+        // Scaled past 15 digits, one program shows the scaled double's digits, rounded its own
+        // way: alike only for a number of fewer digits.
+        if (s.percents > 0 && scaled >= 1e15 &&
+            (ToDecimal(scaled).digits != d.digits || d.digits.size() >= 15))
+            return FormatShown::Differs;
         if (scaled >= 1e15 && scaled < 9007199254740992.0 &&
             (std::floor(scaled) != scaled || Digits15(scaled) != scaled))
             return FormatShown::Differs;
@@ -313,6 +351,10 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         return FormatShown::Unknown;
     std::string wholeDigits, fractionDigits;
     Split(d, s.fraction.size(), &wholeDigits, &fractionDigits);
+    // Whole digits of a section without whole places, after literals ("(.000)" of 1234.568):
+    // one program writes them before the literals ("1234(.568)"), the other after.
+    if (s.whole.empty() && !wholeDigits.empty() && s.first > 0)
+        return FormatShown::Differs;
     *zero = d.digits.empty();
     // The whole part, from the right: a digit for each placeholder, '0' a zero where none is
     // left, '?' a blank, '#' nothing; digits beyond the placeholders before them. Built in

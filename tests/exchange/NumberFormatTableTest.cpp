@@ -245,6 +245,12 @@ const KnownFamily kKnownApart[] = {
          static const std::regex padded(R"(( |\\ )%+_)");
          return AnySection(r.code, several) || std::regex_search(r.code, padded);
      }},
+    {"a percent of a number of 15 digits scaled past 15 digits: one program rounds the scaled "
+     "double its own way",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(%)");
+         return AnySection(r.code, pattern) && std::fabs(r.number) >= 1e13;
+     }},
     {"a point after dividing commas",
      [](const TableRow& r) {
          static const std::regex pattern(R"(,\.)");
