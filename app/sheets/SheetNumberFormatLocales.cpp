@@ -59,6 +59,10 @@ constexpr LocaleForm kLocaleForms[] = {
     {0x040C, true, 1, ',', '\0', false},   // French (France): its thousands blank apart
     {0x080C, true, 1, ',', '\0', false},   // French (Belgium)
     {0x0410, true, 2, ',', '.', false},    // Italian (Italy)
+    {0x040A, true, -1, '\0', '\0', false},  // Spanish (Spain, traditional): its names apart
+    {0x0C0A, true, -1, '\0', '\0', false},  // Spanish (Spain)
+    {0x0416, true, -1, '\0', '\0', false},  // Portuguese (Brazil)
+    {0x0813, true, -1, '\0', '\0', false},  // Dutch (Belgium)
     {0x0413, false, 3, ',', '.', false},   // Dutch (Netherlands)
     {0x0411, true, -1, '.', ',', false},   // Japanese
     {0x0404, true, -1, '.', ',', false},   // Chinese (Taiwan)

@@ -1044,6 +1044,8 @@ const Case kCases[] = {
     {"GermanDateDotted", "[$-407]dd.mm.yyyy", 45366, false, "15.03.2024"},
     {"FrenchDate", "[$-40C]dd/mm/yyyy", 45366, false, "15/03/2024"},
     {"KoreanDate", "[$-412]yyyy/m/d", 45657.999, false, "2024/12/31"},
+    {"SpanishDate", "[$-40A]dd/mm/yyyy", 45366, false, "15/03/2024"},
+    {"SpanishNumber", "[$-40A]0.0", 42, false, nullptr}, // its marks not held
     // A fraction of a second in the decimal mark of the prefix's locale; of a locale not held,
     // refused.
     {"FrenchHundredths", "[$-40C]ss.00", 0.5000069, false, "00,60"},
