@@ -1002,10 +1002,10 @@ const Case kCases[] = {
     {"FractionInQuarters", "# ?/4", 3.75, false, "3 3/4"},
     {"FractionInEighths", "# ?/8", -0.4, false, "- 3/8"},
     {"FractionNearest", "# ?/?", 3.14159265358979, false, "3 1/7"},
-    {"FractionInHundredths", "# ??/100", 3.75, false, "3 75/100"},
+    {"FractionInHundredths", "# ?\?/100", 3.75, false, "3 75/100"},
     // A whole number: its digits and a blank for each character of the fraction.
     {"FractionOfAWholeNumber", "# ?/?", 3, false, "3    "},
-    {"FractionOfAWholeNumberWide", "# ???/???", 42, false, "42        "},
+    {"FractionOfAWholeNumberWide", "# ??\?/???", 42, false, "42        "},
     {"FractionOfAWholeNegative", "# ?/?", -3, false, "-3    "},
     {"FractionOfZeroWithoutWhole", "?/?", 0, false, "0/1"},
     {"FractionOfAWholeNumberFixed", "# ?/8", 3, false, nullptr},
