@@ -59,10 +59,15 @@ FormatShown ShowIn(const Format& f, double number, bool date1904, std::string* t
             // A section without a digit shows no number, and the sheets differ on its minus.
             if (minus && s->first == s->pieces.size())
                 return FormatShown::Differs;
-            // A negative number that rounds to zero shows no minus; -0 itself in a fraction of a
-            // whole part keeps it ("-0    ").
+            // A negative number that rounds to zero shows no minus. Under conditions, one
+            // program keeps the minus of the decimals of zero ("-0.0"); in a fraction, one keeps
+            // that of -0 ("-0    "), the other that of a number below zero ("-0/1").
+            const bool fractionMinus = s->isFraction && std::signbit(number) &&
+                                       (number != 0 || !s->whole.empty());
+            if (zero && ((minus && f.conditional) || fractionMinus))
+                return FormatShown::Differs;
             if (zero)
-                minus = s->isFraction && !s->whole.empty() && number == 0 && std::signbit(number);
+                minus = false;
         }
     }
     if (minus)

@@ -151,6 +151,10 @@ void ReadSection(std::string_view code, Section* section) {
                 section->otherDigits = true;
             } else if (!IsColour(inside)) {
                 return refuse(); // a calendar, a word
+            } else if (std::any_of(pieces.begin(), pieces.end(), [](const Piece& piece) {
+                           return piece.kind != PieceKind::Literal || !piece.text.empty();
+                       })) {
+                return differ(); // a colour after the section's start: one program shows nothing
             }
             i = end + 1;
         } else if (c == '0' || c == '#' || c == '?') {
@@ -253,13 +257,9 @@ void ReadSection(std::string_view code, Section* section) {
             section->date = section->twelveHours = true;
             i += 5;
         } else if (code.substr(i).size() >= 3 && ToUpper8(code.substr(i, 3)) == "A/P") {
-            // In the case the code writes it.
-            const std::string_view ap = code.substr(i, 3);
-            if (ap != "a/p")
-                return differ(); // "A/P": the sheets differ on its case
-            pieces.push_back({PieceKind::Date, std::string(ap), false});
-            section->date = section->twelveHours = true;
-            i += 3;
+            // One program shows "a" or "p" in the case the code writes, the other the
+            // capitals, or of "a/p" the letters as they stand and the hours of a whole day.
+            return differ();
         } else if (code.substr(i).size() >= 7 && ToUpper8(code.substr(i, 7)) == "GENERAL") {
             if (section->percents > 0)
                 return refuse();
@@ -307,6 +307,9 @@ void ReadSection(std::string_view code, Section* section) {
         return;
     if (section->otherDigits && section->otherLanguage)
         return differ(); // one program writes the language's digits ("[DBNum1][$-411]")
+    // General in a language other than English: one program writes its decimal mark.
+    if (section->general && section->otherLanguage)
+        return section->Differ();
     if (section->otherLanguage && section->date) {
         ReadLocaleDates(section);
         if (!section->readable)
@@ -414,11 +417,18 @@ std::unique_ptr<Format> ReadFormat(std::string_view code) {
     // General in any section, that of texts too, keeps the bounds of General (see ShowIn).
     size_t numberSections = std::min<size_t>(texts.size(), 3);
     bool textOnly = true;
+    size_t textSections = 0;
     for (size_t k = 0; k < texts.size(); ++k) {
         Section probe;
         ReadSection(texts[k], &probe);
         textOnly = textOnly && (k >= numberSections || probe.text);
+        textSections += probe.text ? 1 : 0;
         format->anyGeneral = format->anyGeneral || probe.general;
+    }
+    // '@' in two sections ("@;@", "0;0;@;@"): one program reads none of the code.
+    if (textSections > 1) {
+        format->refusal = FormatShown::Differs;
+        return format;
     }
     if (textOnly) {
         format->anyGeneral = format->general = true;
@@ -484,44 +494,78 @@ const Section* PickSection(const Format& f, double number, bool* minus) {
         return &s[0];
     }
     // With conditions: the first section whose condition holds, and the next one without a
-    // condition for what no condition holds. A negative number keeps its minus unless the
-    // condition of its section asks for numbers below zero.
-    // Of a negative number in a section for what its condition holds (a code of two
-    // sections): a section for numbers below zero ("[<0]", "[<=0]") shows it without its
-    // minus. The sheets differ on the others.
-    const auto keepsMinus = [&](const Section& section) {
-        return number < 0 && !((section.op == Op::Less || section.op == Op::LessEqual) &&
-                               section.limit == 0);
-    };
-    // A negative number in a section of a limit below zero ("[<=-1]0;0" of -19.99): one program
-    // shows its minus, the other not.
-    if (number < 0 && s[0].op != Op::None && s[0].limit < 0)
-        return nullptr;
+    // condition for what no condition holds. The programs put a negative number's minus apart:
+    // one shows it in the first section alone, and there not where a code of two sections
+    // gives it to numbers below zero ("[<0]", "[<=0]"), nor in a section without digits; the
+    // other in every section, but not in one for numbers below a limit under zero ("[<-5]",
+    // "[<=-1]", "[=-1]") or below zero ("[<0]"), and in the section of the rest of a code of
+    // two sections only after one for numbers from a limit not below zero up ("[>=0]",
+    // "[>100]") or for one number ("[=5]"). Shown where both put it alike.
     if (number < 0) {
-        const Section& first = s[0];
-        const bool belowZero =
-            (first.op == Op::Less || first.op == Op::LessEqual) && first.limit <= 0;
-        if (s.size() != 2 || s[1].op != Op::None || !belowZero ||
-            !Holds(first.op, first.limit, number))
+        const auto below = [](const Section& section) {
+            return (section.limit < 0 && (section.op == Op::Less || section.op == Op::LessEqual ||
+                                          section.op == Op::Equal)) ||
+                   (section.limit == 0 && section.op == Op::Less);
+        };
+        const Section* picked = nullptr;
+        bool firstKeeps = false, everyKeeps = false;
+        if (s[0].op == Op::None || s.size() > 3)
             return nullptr;
+        if (s.size() == 2 && s[1].op == Op::None) {
+            if (Holds(s[0].op, s[0].limit, number)) {
+                picked = &s[0];
+                firstKeeps = !(s[0].limit == 0 && (s[0].op == Op::Less || s[0].op == Op::LessEqual));
+                everyKeeps = !below(s[0]);
+            } else {
+                picked = &s[1];
+                everyKeeps = s[0].op == Op::Equal ||
+                             (s[0].limit >= 0 && (s[0].op == Op::Greater ||
+                                                  s[0].op == Op::GreaterEqual));
+            }
+        } else if (s.size() == 3 && s[1].op != Op::None && s[2].op == Op::None &&
+                   !(s[0].limit == 0 && s[1].limit == 0)) {
+            // (Two limits of zero one program may read as a code for numbers below zero.)
+            if (Holds(s[0].op, s[0].limit, number)) {
+                picked = &s[0];
+                firstKeeps = true;
+                everyKeeps = !below(s[0]);
+            } else if (Holds(s[1].op, s[1].limit, number)) {
+                picked = &s[1];
+                everyKeeps = !below(s[1]);
+            } else {
+                return nullptr; // the rest: one program shows its minus, the other not
+            }
+        } else {
+            return nullptr;
+        }
+        // The plain digits of a number show the minus as the programs put it; a section without
+        // digits shows none in one program, General, a fraction or an exponent none in either
+        // only where neither puts one.
+        const bool digits = picked->first < picked->pieces.size() && !picked->general &&
+                            !picked->date && !picked->isFraction &&
+                            picked->exponent == picked->pieces.size();
+        const bool none = picked->first == picked->pieces.size() && !picked->general;
+        if (digits ? firstKeeps != everyKeeps : none ? everyKeeps : firstKeeps || everyKeeps)
+            return nullptr;
+        *minus = digits && firstKeeps;
+        return picked;
     }
-    if (s[0].op != Op::None && Holds(s[0].op, s[0].limit, number)) {
-        *minus = keepsMinus(s[0]);
+    // Zero after a first section for numbers above zero: one program gives it that section.
+    if (number == 0 && s[0].op == Op::Greater && s[0].limit == 0)
+        return nullptr;
+    if (s[0].op != Op::None && Holds(s[0].op, s[0].limit, number))
         return &s[0];
-    }
     if (s[0].op == Op::None || s.size() < 2)
         return nullptr;
     if (s[1].op == Op::None) {
-        // What no condition holds for; the sheets differ on the minus of a negative number.
-        if (s.size() > 2 || number < 0)
+        // What no condition holds for.
+        if (s.size() > 2)
             return nullptr;
         return &s[1];
     }
-    if (Holds(s[1].op, s[1].limit, number)) {
-        *minus = keepsMinus(s[1]);
+    if (Holds(s[1].op, s[1].limit, number))
         return &s[1];
-    }
-    if (s.size() < 3 || s[2].op != Op::None || number < 0)
+    if (s.size() < 3 || s[2].op != Op::None)
         return nullptr;
     return &s[2];
 }

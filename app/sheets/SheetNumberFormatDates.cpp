@@ -39,7 +39,7 @@ bool IsMinute(const std::vector<Piece>& p, size_t k) {
 // The date and time part of a section. Anything but Shown: not shown exactly, and why.
 FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string* out) {
     const std::vector<Piece>& p = s.pieces;
-    // The locale of a prefix: its date separator, and its names where it has its own.
+    // The locale of a prefix: its names where it has its own, and its decimal mark.
     const LocaleForm* form = s.otherLanguage ? FormOf(s.lcid) : nullptr;
     const char* const* names = form && form->names >= 0 ? LocaleNames(form->names) : nullptr;
     if (!std::isfinite(serial) || serial < 0 || serial >= (date1904 ? 2957004 : 2958466))
@@ -118,7 +118,7 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
             continue;
         }
         if (piece.kind == PieceKind::DateSeparator) {
-            *out += piece.text == "/" && form ? form->dateSeparator : piece.text[0];
+            *out += piece.text; // as written: a locale that writes its own is read as apart
             continue;
         }
         if (piece.kind != PieceKind::Date)
@@ -140,6 +140,8 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
             const char* shortName =
                 form && form->names >= 0 ? LocaleShortMonth(form->names, month) : nullptr;
             if (t.size() == 3 && form && form->names >= 0 && !shortName)
+                return FormatShown::Differs;
+            if ((t.size() == 3 || t.size() == 4) && form && form->januaryApart && month == 1)
                 return FormatShown::Differs;
             *out += t.size() == 3 && shortName ? std::string(shortName)
                     : t.size() == 1            ? std::to_string(month)
@@ -171,15 +173,16 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
             digits.insert(0, size_t(s.secondDigits) - std::min(digits.size(),
                                                                 size_t(s.secondDigits)),
                           '0');
-            *out += "." + digits;
+            // The decimal mark of the locale of a prefix, where both programs write it alike.
+            const char mark = !s.otherLanguage ? '.' : form ? form->decimal : '\0';
+            if (mark == '\0')
+                return FormatShown::Differs;
+            *out += mark + digits;
         } else if (t == "AM/PM") {
             *out += hour < 12 ? "AM" : "PM";
-        } else if (t == "A/P" || t == "a/p") {
-            const bool lower = t[0] == 'a';
-            *out += hour < 12 ? (lower ? "a" : "A") : (lower ? "p" : "P");
         } else if (t[0] == '[') {
-            if (serial >= 50000)
-                return FormatShown::Differs; // past what one sheet shows of elapsed time
+            if (serial * 86400.0 >= 4294967296.0)
+                return FormatShown::Differs; // past 2^32 seconds one sheet shows no elapsed time
             const long long elapsed = t[1] == 'h'   ? totalSeconds / 3600
                                       : t[1] == 'm' ? totalSeconds / 60
                                                     : totalSeconds;

@@ -1,5 +1,7 @@
 #include "SheetNumberFormatParts.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -24,10 +26,33 @@ void ReadFraction(Section* section) {
         section->numerator.insert(section->numerator.begin(), p[--k].kind);
     if (section->numerator.empty())
         return refuse();
+    const size_t numeratorStart = k;
     while (k > 0 && p[k - 1].kind == PieceKind::Literal)
         --k;
     while (k > 0 && IsDigitPiece(p[k - 1].kind))
         section->whole.insert(section->whole.begin(), p[--k].kind);
+    if (section->whole.empty())
+        k = numeratorStart; // the literals before the numerator are no separator
+    // A fraction as the format dialogs write it: places of one kind in each part, the whole
+    // part apart from the numerator by one blank ("# ??/??"). Other literals there ("0 \"and\"
+    // #/8", two blanks) and mixed places ("?0#/16") the programs show apart.
+    const auto oneKind = [](const std::vector<PieceKind>& places) {
+        return std::all_of(places.begin(), places.end(),
+                           [&](PieceKind kind) { return kind == places.front(); });
+    };
+    if (!oneKind(section->whole) || !oneKind(section->numerator))
+        return section->Differ();
+    // Literals before it ("\"kg\"#/1000", "[$USD]0/?"), or a numerator of '#' or '0' after a
+    // whole part ("0 #/8"): one program leaves its blanks and literals out apart.
+    for (size_t j = 0; j < k; ++j)
+        if (!p[j].text.empty())
+            return section->Differ();
+    if (!section->whole.empty() && section->numerator.front() != PieceKind::Question)
+        return section->Differ();
+    if (!section->whole.empty() &&
+        (numeratorStart != k + section->whole.size() + 1 ||
+         p[numeratorStart - 1].text != " "))
+        return section->Differ();
     for (size_t j = 0; j < p.size(); ++j) {
         const bool placed = (j >= k && j <= bar) || p[j].kind == PieceKind::Literal;
         if (!placed)
@@ -80,7 +105,9 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     if (denominator > 0) {
         const double scaled = part * double(denominator);
         const double below = std::floor(scaled);
-        if (scaled - below == 0.5)
+        // At a half of the denominator's unit, or where the double and its 15 digits round
+        // apart (2.675 in "# ?/100": 67.49999999999997 and 67.5), the programs differ.
+        if (scaled - below == 0.5 || (Digits15(scaled) - below >= 0.5) != (scaled - below > 0.5))
             return FormatShown::Differs;
         numerator = (long long)below + (scaled - below > 0.5 ? 1 : 0);
     } else {
@@ -124,9 +151,9 @@ FormatShown ShowFraction(double value, const Section& s, std::string* out, bool*
     // and a blank for each character of the fraction (and blanks between them); without a
     // whole part, 0 as "0/1". Of a fixed denominator, or of other literals, the programs leave
     // different blanks.
+    // A fixed denominator without a whole part shows a zero numerator apart ("0/4", "0/1").
     const bool blankFraction = numerator == 0 && hasWhole && s.denominator == 0;
-    if (numerator == 0 && !blankFraction &&
-        (hasWhole || (s.denominator != 0 && s.numerator.back() != PieceKind::Zero)))
+    if (numerator == 0 && !blankFraction && (hasWhole || s.denominator != 0))
         return FormatShown::Differs;
     if (numerator == 0 && !hasWhole && s.denominator == 0)
         denominator = 1;

@@ -1,5 +1,6 @@
 #include "SheetNumberFormatParts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -48,23 +49,30 @@ void ReadLocale(std::string_view inside, Section* section, std::string* literal)
 
 namespace {
 
+// Whether a date's '/' stays '/': one program writes the locale's own date separator for it
+// ("15.03.2024" of "[$-407]dd/mm/yyyy"), the other keeps the '/', so a locale whose separator
+// is not '/' shows such a date apart.
 constexpr LocaleForm kLocaleForms[] = {
-    {0x0407, '.', 0, ',', '.'},    // German (Germany)
-    {0x0807, '.', 0, '\0', '\0'},  // German (Switzerland): its thousands mark apart
-    {0x0C07, '.', 0, ',', '.'},    // German (Austria)
-    {0x040C, '/', 1, ',', '\0'},   // French (France): its thousands blank apart
-    {0x080C, '/', 1, ',', '\0'},   // French (Belgium)
-    {0x0410, '/', 2, ',', '.'},    // Italian (Italy)
-    {0x0413, '-', 3, ',', '.'},    // Dutch (Netherlands)
-    {0x0411, '/', -1, '.', ','},   // Japanese
-    {0x0404, '/', -1, '.', ','},   // Chinese (Taiwan)
-    {0x0804, '/', -1, '.', ','},   // Chinese (PRC)
-    {0x0412, '-', -1, '.', ','},   // Korean
-    {0x0C09, '/', -1, '.', ','},   // English (Australia)
-    {0x1009, '\0', -1, '.', ','},  // English (Canada): the programs write its dates apart
-    {0x1409, '/', -1, '.', ','},   // English (New Zealand)
-    {0x1809, '/', -1, '.', ','},   // English (Ireland)
-    {0x4009, '\0', -1, '.', '\0'}, // English (India): its groups of two digits apart
+    {0x0407, false, 0, ',', '.', false},   // German (Germany)
+    {0x0807, false, 0, '\0', '\0', false}, // German (Switzerland): its thousands mark apart
+    {0x0C07, false, 0, ',', '.', true},    // German (Austria): "Jänner" and "Januar"
+    {0x040C, true, 1, ',', '\0', false},   // French (France): its thousands blank apart
+    {0x080C, true, 1, ',', '\0', false},   // French (Belgium)
+    {0x0410, true, 2, ',', '.', false},    // Italian (Italy)
+    {0x040A, true, -1, '\0', '\0', false},  // Spanish (Spain, traditional): its names apart
+    {0x0C0A, true, -1, '\0', '\0', false},  // Spanish (Spain)
+    {0x0416, true, -1, '\0', '\0', false},  // Portuguese (Brazil)
+    {0x0813, true, -1, '\0', '\0', false},  // Dutch (Belgium)
+    {0x0413, false, 3, ',', '.', false},   // Dutch (Netherlands)
+    {0x0411, true, -1, '.', ',', false},   // Japanese
+    {0x0404, true, -1, '.', ',', false},   // Chinese (Taiwan)
+    {0x0804, true, -1, '.', ',', false},   // Chinese (PRC)
+    {0x0412, true, -1, '.', ',', false},   // Korean
+    {0x0C09, true, -1, '.', ',', false},   // English (Australia)
+    {0x1009, false, -1, '.', ',', false},  // English (Canada)
+    {0x1409, true, -1, '.', ',', false},   // English (New Zealand)
+    {0x1809, true, -1, '.', ',', false},   // English (Ireland)
+    {0x4009, true, -1, '.', '\0', false},  // English (India): its groups of two digits apart
 };
 
 // The months, then the days from Sunday, then the days as "ddd" shows them (nullptr: one
@@ -110,22 +118,36 @@ const char* const* LocaleNames(int row) { return kLocaleNames[row]; }
 
 const char* LocaleShortMonth(int row, int month) { return kLocaleShortMonths[row][month - 1]; }
 
-// A language other than English names months and days, and the halves of the day, its way,
-// and writes its dates with separators of its own ("[$-407]dd/mm/yyyy" shows "15.03.2024").
-// Where both programs show them alike they are shown; the shortened months and the halves of
-// the day they show apart; a locale not held is not read.
+// A language other than English names months and days, and the halves of the day, its way.
+// Where both programs show them alike they are shown; the shortened months, the halves of the
+// day and a date's '/' where the locale writes another separator they show apart; a locale not
+// held is not read.
 void ReadLocaleDates(Section* section) {
     const std::vector<Piece>& pieces = section->pieces;
     const LocaleForm* form = FormOf(section->lcid);
+    // A point among the parts of a time ("hh.mm"): one program writes the locale's decimal
+    // mark for it.
+    bool time = false, point = false;
+    for (const Piece& piece : pieces) {
+        time = time || (piece.kind == PieceKind::Date && (piece.text[0] == 'h' ||
+                                                          piece.text[0] == 's' ||
+                                                          piece.text[0] == '['));
+        point = point || (piece.kind == PieceKind::Literal &&
+                          piece.text.find('.') != std::string::npos);
+    }
+    if (time && point)
+        return section->Differ();
     for (size_t k = 0; k < pieces.size(); ++k) {
         const Piece& piece = pieces[k];
-        if (piece.kind == PieceKind::DateSeparator && (!form || !form->dateSeparator))
+        if (piece.kind == PieceKind::DateSeparator && !form)
             return section->Refuse();
+        if (piece.kind == PieceKind::DateSeparator && piece.text == "/" && !form->slashKept)
+            return section->Differ();
         if (piece.kind != PieceKind::Date)
             continue;
         const bool month = piece.text[0] == 'm' && piece.text.size() >= 3;
         const bool day = piece.text[0] == 'd' && piece.text.size() >= 3;
-        if (piece.text == "AM/PM" || piece.text == "A/P" || piece.text == "a/p")
+        if (piece.text == "AM/PM")
             return section->Differ();
         if ((month || day) && (!form || form->names < 0))
             return section->Refuse();
@@ -150,17 +172,26 @@ void ReadLocaleMarks(Section* section) {
 // any. A later section's own marks are shown apart; the first section's marks, where both
 // programs write them alike, are every section's.
 void ShareFirstSectionMarks(Format* format) {
+    // Only a point or thousands marks show the locale's marks.
+    const auto marks = [](const Section& s) {
+        return s.first < s.pieces.size() && !s.date && (s.point < s.pieces.size() || s.grouping);
+    };
     if (!format->sections.empty()) {
-        const Section& first = format->sections[0];
+        Section& first = format->sections[0];
         const LocaleForm* form = first.otherLanguage ? FormOf(first.lcid) : nullptr;
+        // A later section's locale, where the first has none, is every section's in one
+        // program ("0.0;[$-40C]0" shows "1,5" there), none in the other.
+        const bool laterLocale =
+            !first.otherLanguage &&
+            std::any_of(format->sections.begin() + 1, format->sections.end(),
+                        [](const Section& s) { return s.otherLanguage; });
+        if (laterLocale && first.readable && marks(first))
+            first.apart = true;
         for (size_t k = 1; k < format->sections.size(); ++k) {
             Section& later = format->sections[k];
-            // Only a point or thousands marks show the locale's marks.
-            const bool marks = later.first < later.pieces.size() && !later.date &&
-                               (later.point < later.pieces.size() || later.grouping);
-            if (!later.readable || !marks)
+            if (!later.readable || !marks(later))
                 continue;
-            if (later.decimalMark != '.' || later.groupMark != ',')
+            if (laterLocale || later.decimalMark != '.' || later.groupMark != ',')
                 later.apart = true;
             else if (form && (!form->decimal || (later.grouping && !form->group) ||
                               (first.currency && form->decimal != '.')))

@@ -75,11 +75,8 @@ void ReadNumberPlaces(Section* section, bool padAfterPercent) {
     if (section->exponent < p.size()) {
         for (size_t k = section->exponent + 1; k < p.size(); ++k) {
             if (IsDigitPiece(p[k].kind)) {
-                // '#' or '?' places before the zeros ("E+#0", "E+?") show the exponent's
-                // digits, at least one; after a zero, or mixed, they are not read alike.
-                if (!section->exponentDigits.empty() &&
-                    section->exponentDigits.back() != p[k].kind && (p[k].kind != PieceKind::Zero))
-                    return differ();
+                // The exponent's places, shown as the whole part's ("E+?0": a blank for the
+                // '?' where the exponent has one digit).
                 section->exponentDigits.push_back(p[k].kind);
                 if (k > section->exponent + 1 && !IsDigitPiece(p[k - 1].kind))
                     return refuse();
@@ -98,12 +95,45 @@ void ReadNumberPlaces(Section* section, bool padAfterPercent) {
         for (const PieceKind kind : section->whole)
             if (kind == PieceKind::Question && section->whole.size() > 1)
                 return differ();
+        // A '?' in a mantissa, among the decimals of several whole places ("##.0??E+00") or
+        // with an exponent of several places, one of them '#' or '?' ("?.#E+0?"): one program
+        // drops the exponent's zeros ("10.0  E-4", "2.8E+2").
+        const auto question = [](PieceKind kind) { return kind == PieceKind::Question; };
+        const bool questionDecimals =
+            std::any_of(section->fraction.begin(), section->fraction.end(), question);
+        const bool questionPlaces =
+            questionDecimals || std::any_of(section->whole.begin(), section->whole.end(), question);
+        const bool exponentBlanks =
+            section->exponentDigits.size() > 1 &&
+            std::any_of(section->exponentDigits.begin(), section->exponentDigits.end(),
+                        [](PieceKind kind) { return kind != PieceKind::Zero; });
+        if ((questionDecimals && section->whole.size() > 1) || (questionPlaces && exponentBlanks))
+            return differ();
         // A currency symbol before a mantissa: one program reads the mantissa otherwise.
         if (section->currency)
             return differ();
     }
     if (section->whole.empty() && section->grouping)
         return refuse();
+    // Places of several kinds read alike only in the order the format dialogs write them: the
+    // whole part's '#', then '?', then '0' ("#,??0"); the decimals' '0', then '?' or '#'
+    // ("0.00##"). Another order ("0?#", ".0#?") the programs fill apart.
+    const auto rank = [](PieceKind kind) {
+        return kind == PieceKind::Hash ? 0 : kind == PieceKind::Question ? 1 : 2;
+    };
+    for (size_t k = 1; k < section->whole.size(); ++k)
+        if (rank(section->whole[k]) < rank(section->whole[k - 1]))
+            return differ();
+    for (size_t k = 1; k < section->fraction.size(); ++k)
+        if (section->fraction[k - 1] != PieceKind::Zero &&
+            section->fraction[k] != section->fraction[k - 1])
+            return differ();
+    // An exponent's '#' or '?' before two zeros ("E+?00"): the programs fill it apart.
+    for (size_t k = 0; k + 2 < section->exponentDigits.size(); ++k)
+        if (section->exponentDigits[k] != PieceKind::Zero &&
+            section->exponentDigits[k + 1] == PieceKind::Zero &&
+            section->exponentDigits[k + 2] == PieceKind::Zero)
+            return differ();
     // Several percent signs: one sheet multiplies by a hundred for each, the other once; and a
     // percent sign apart from the digits one sheet does not multiply by at all. Blanks between
     // the digits and the sign keep it theirs ("0.00\ %" shows "12.50 %" on both).
@@ -295,23 +325,36 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
             d = m;
         }
     } else {
-        // A whole number past 15 digits shows its 15 digits and zeros after them, on both
-        // programs (9007199254740993 as "9007199254740990").
         // Both programs round the number's 15 digits, half away from zero: 1.005 (a double a
         // little below it) shows "1.01" in "0.00". Scaled by a percent or a thousand, one of
         // them rounds the scaled double instead: 1.005 in "0%" (100.49999999999999) shows
         // "100%" there and "101%" from the 15 digits; 0.075 (7.5 scaled) "8%" in both.
-        if (s.percents > 0 || s.scale > 0) {
-            const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
-            if (AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
-                return FormatShown::Differs;
-        }
+        const double scaled = value * std::pow(100.0, s.percents) / std::pow(1000.0, s.scale);
+        if ((s.percents > 0 || s.scale > 0) &&
+            AmbiguousHalf(d, (long long)s.fraction.size(), scaled))
+            return FormatShown::Differs;
+        // Past 15 digits one program shows the 15 digits and zeros after them
+        // ("9007199254740990" of 9007199254740992); the other, below 2^53, every digit of the
+        // (scaled) double ("1234567890123456"). They agree on a whole double that its 15 digits
+        // give exactly.
+        // Scaled past 15 digits, one program shows the scaled double's digits, rounded its own
+        // way: alike only for a number of fewer digits.
+        if (s.percents > 0 && scaled >= 1e15 &&
+            (ToDecimal(scaled).digits != d.digits || d.digits.size() >= 15))
+            return FormatShown::Differs;
+        if (scaled >= 1e15 && scaled < 9007199254740992.0 &&
+            (std::floor(scaled) != scaled || Digits15(scaled) != scaled))
+            return FormatShown::Differs;
         d = Round(d, (long long)s.fraction.size());
     }
     if (d.point > 400)
         return FormatShown::Unknown;
     std::string wholeDigits, fractionDigits;
     Split(d, s.fraction.size(), &wholeDigits, &fractionDigits);
+    // Whole digits of a section without whole places, after literals ("(.000)" of 1234.568):
+    // one program writes them before the literals ("1234(.568)"), the other after.
+    if (s.whole.empty() && !wholeDigits.empty() && s.first > 0)
+        return FormatShown::Differs;
     *zero = d.digits.empty();
     // The whole part, from the right: a digit for each placeholder, '0' a zero where none is
     // left, '?' a blank, '#' nothing; digits beyond the placeholders before them. Built in
@@ -344,6 +387,12 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
         }
         reversed = std::move(grouped);
     }
+    // Zero in a mantissa of several whole places, not all of them '0': one program shows a
+    // zero for each place ("000.0E+0" of "##0.0E+0"), the other its places as they stand.
+    if (s.exponent < p.size() && *zero && s.whole.size() > 1 &&
+        std::any_of(s.whole.begin(), s.whole.end(),
+                    [](PieceKind kind) { return kind != PieceKind::Zero; }))
+        return FormatShown::Differs;
     if (s.exponent < p.size() && (reversed.empty() || reversed == " "))
         reversed = "0"; // a mantissa of '#' or '?' alone shows its zero
     std::string number(reversed.rbegin(), reversed.rend());
@@ -367,15 +416,32 @@ FormatShown ShowNumber(double value, const Section& s, std::string* out, bool* z
     if (s.point < p.size())
         number += s.decimalMark + fractionDigits;
     if (s.exponent < p.size()) {
-        std::string e = std::to_string(power < 0 ? -power : power);
+        const std::string digits = std::to_string(power < 0 ? -power : power);
         const size_t zeros =
             size_t(std::count(s.exponentDigits.begin(), s.exponentDigits.end(), PieceKind::Zero));
         // An exponent of 0 in places without a zero, after several whole places or a mantissa
         // without a point: one program shows no digit for it ("1E+"), the other "0".
         if (power == 0 && zeros == 0 && (s.whole.size() > 1 || s.point == p.size()))
             return FormatShown::Differs;
-        if (e.size() < zeros)
-            e.insert(0, zeros - e.size(), '0');
+        // The exponent's digits from the right, one a place, digits beyond the places before
+        // them; a place left over shows '0' for a zero, a blank for a '?', nothing for a '#'
+        // ("E+?0" of 2: " 2"). After a mantissa of one whole place one program shows every
+        // place left over as '0' ("E+##" of 3: "03"): there a '#' or '?' left over is apart.
+        std::string e;
+        size_t used = 0;
+        for (size_t k = s.exponentDigits.size(); k-- > 0;) {
+            if (used < digits.size()) {
+                e.insert(e.begin(), digits[digits.size() - 1 - used++]);
+                continue;
+            }
+            if (s.exponentDigits[k] != PieceKind::Zero && s.whole.size() == 1)
+                return FormatShown::Differs;
+            if (s.exponentDigits[k] == PieceKind::Zero)
+                e.insert(e.begin(), '0');
+            else if (s.exponentDigits[k] == PieceKind::Question)
+                e.insert(e.begin(), ' ');
+        }
+        e.insert(0, digits, 0, digits.size() - used);
         number += std::string(1, p[s.exponent].exponentPlus || power < 0 ? 'E' : 'E') +
                   (power < 0 ? "-" : p[s.exponent].exponentPlus ? "+" : "") + e;
     }

@@ -30,7 +30,7 @@ enum class PieceKind {
     Date,
     General,
     FractionBar,   // the '/' of a fraction; its denominator is the section's
-    DateSeparator, // a '/' or ':' as written, which a date shows as its locale writes it
+    DateSeparator, // a date's '/' or ':', which a locale prefix may make one program write apart
 };
 
 struct Piece {
@@ -178,10 +178,11 @@ FormatShown ShowDate(double serial, bool date1904, const Section& s, std::string
 // What a locale of a prefix decides in a date or a number, where both programs show it alike.
 struct LocaleForm {
     unsigned lcid;
-    char dateSeparator; // what a date's '/' shows ('\0': not known; its ':' shows ':')
+    bool slashKept;     // a date's '/' shows '/' in both programs (its ':' shows ':' in both)
     int names;          // the row of the names of its months and days; -1: not held
     char decimal;       // its decimal mark in a number ('\0': the programs write it apart)
     char group;         // its thousands mark ('\0': the programs write it apart)
+    bool januaryApart;  // the programs name January apart, in full and shortened
 };
 // The form of a locale held; null for one not held.
 const LocaleForm* FormOf(unsigned lcid);

@@ -24,8 +24,10 @@ FormatShown RefusalOfNumber(const Format& f, double number) {
     // exponent's digits), whatever section shows the number.
     if ((f.anyGeneral || f.general) && std::fabs(number) >= 1e15)
         return FormatShown::Differs;
-    const bool generalAlone =
-        f.sections.size() == 1 && f.sections[0].general && f.sections[0].pieces.size() == 1;
+    // (With a colour, "[Red]General", one program shows 0 for it.)
+    const bool generalAlone = f.sections.size() == 1 && f.sections[0].general &&
+                              f.sections[0].pieces.size() == 1 &&
+                              f.code.find('[') == std::string::npos;
     if (f.anyGeneral && !generalAlone && number != 0 && std::fabs(number) < 1e-9)
         return FormatShown::Differs;
     // A small number of many digits in General: one program shows it with an exponent and

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -97,7 +98,7 @@ struct Tally {
     std::map<std::string, std::pair<long, long>> byFamily; // shown, refused
     std::map<std::string, long> byReason;                  // refused rows the table shows
     long unjudged = 0;
-    long shownApart = 0; // rows shown, as the table, where the judges give different texts
+    std::map<std::string, long> shownApart; // rows shown where the judges differ, by family
     long wrong = 0;
 };
 
@@ -152,6 +153,47 @@ bool AnySection(const std::string& code, const std::regex& pattern) {
     return false;
 }
 
+// Where the renderer refuses a number under conditions as shown apart: the programs pick the
+// section alike, and a negative number's minus alike, only in a code of a condition and the
+// rest ("[<-5]\"low\";0") or of two conditions and the rest, in its sections of plain digits or
+// of none.
+bool ConditionsApart(const TableRow& r) {
+    static const std::regex condition(R"(\[(<=|>=|<>|<|>|=)(-?[0-9.]+)\])");
+    const std::vector<std::string> sections = BareSections(r.code);
+    std::vector<std::pair<std::string, double>> conditions;
+    for (const std::string& section : sections) {
+        std::smatch found;
+        if (std::regex_search(section, found, condition))
+            conditions.emplace_back(found[1].str(), std::stod(found[2].str()));
+        else
+            conditions.emplace_back("", 0.0);
+    }
+    if (std::all_of(conditions.begin(), conditions.end(),
+                    [](const auto& c) { return c.first.empty(); }))
+        return false;
+    const size_t n = sections.size();
+    const bool two = n == 2 && !conditions[0].first.empty() && conditions[1].first.empty();
+    const bool three = n == 3 && !conditions[0].first.empty() && !conditions[1].first.empty() &&
+                       conditions[2].first.empty() &&
+                       !(conditions[0].second == 0 && conditions[1].second == 0);
+    if (!two && !three)
+        return true;
+    if (r.number >= 0)
+        return false;
+    const auto holds = [&](const std::pair<std::string, double>& c) {
+        const double x = r.number;
+        return c.first == "<"    ? x < c.second
+               : c.first == "<=" ? x <= c.second
+               : c.first == ">"  ? x > c.second
+               : c.first == ">=" ? x >= c.second
+               : c.first == "="  ? x == c.second
+                                 : x != c.second;
+    };
+    const size_t k = holds(conditions[0]) ? 0 : two ? 1 : holds(conditions[1]) ? 1 : 2;
+    static const std::regex others(R"([Gg][Ee][Nn][Ee][Rr][Aa][Ll]|[Ee][+-]|/)");
+    return k == 2 || std::regex_search(sections[k], others) || std::fabs(r.number) < 1;
+}
+
 // The families the renderer refuses as shown apart though both judges show one text, each
 // with why it is left so: one decided (the system's own formats), the others rules the
 // renderer held before the table had a second judge, where the other program is held to show
@@ -203,16 +245,21 @@ const KnownFamily kKnownApart[] = {
          static const std::regex padded(R"(( |\\ )%+_)");
          return AnySection(r.code, several) || std::regex_search(r.code, padded);
      }},
+    {"a percent of a number of 15 digits scaled past 15 digits: one program rounds the scaled "
+     "double its own way",
+     [](const TableRow& r) {
+         static const std::regex pattern(R"(%)");
+         return AnySection(r.code, pattern) && std::fabs(r.number) >= 1e13;
+     }},
     {"a point after dividing commas",
      [](const TableRow& r) {
          static const std::regex pattern(R"(,\.)");
          return AnySection(r.code, pattern);
      }},
-    {"a number a code's conditions leave to no section, or a negative one under them",
-     [](const TableRow& r) {
-         static const std::regex pattern(R"(\[[<>=])");
-         return AnySection(r.code, pattern);
-     }},
+    {"under conditions, a number of a code of other shapes than a condition and the rest, or "
+     "two conditions (of limits not both zero) and the rest; a negative one in that rest, or "
+     "in a section of General, a fraction or an exponent, or whose digits round to zero",
+     [](const TableRow& r) { return ConditionsApart(r); }},
     {"a locale prefix whose marks or currency the programs write apart",
      [](const TableRow& r) {
          static const std::regex pattern(R"(\[\$[^\]]*-[0-9A-Fa-f]+\])");
@@ -231,6 +278,38 @@ const char* KnownApart(const TableRow& row) {
     for (const KnownFamily& family : kKnownApart)
         if (family.holds(row))
             return family.name;
+    return nullptr;
+}
+
+// The families the renderer shows though the table's two judges give different texts: where
+// one judge is known not to show what a sheet shows, each with why, and the judge whose text
+// the row must land as. A row shown where the judges differ, of no family here, fails: a cell
+// is shown only as both programs show it.
+struct ShownApartFamily {
+    const char* name;
+    bool (*holds)(const TableRow& row);
+    bool numfmtRight; // the row lands as numfmt's text (else as the sheet's)
+};
+
+const ShownApartFamily kShownApart[] = {
+    {"numfmt gives General at most 11 characters, as a narrow column shows it; a cell of the "
+     "sheet shows up to 15 digits, the sheet's text",
+     [](const TableRow& r) {
+         const std::string upper = QString::fromStdString(r.code).toUpper().toStdString();
+         const bool general = r.code.empty() || upper.find("GENERAL") != std::string::npos ||
+                              BareSections(r.code)[0].find('@') != std::string::npos;
+         return general && r.numfmt != "#none" && r.numfmt.size() < r.shown.size();
+     },
+     false},
+    {"numfmt counts no dates from 1904: a row of the 1904 system it cannot stand in for, the "
+     "sheet's text",
+     [](const TableRow& r) { return r.system == 1904 && r.numfmt == "#none"; }, false},
+};
+
+const ShownApartFamily* ShownApart(const TableRow& row) {
+    for (const ShownApartFamily& family : kShownApart)
+        if (family.holds(row))
+            return &family;
     return nullptr;
 }
 
@@ -270,7 +349,20 @@ void Judge(const TableRow& row, FormatShown outcome, const std::string& text,
         return;
     }
     ++shown;
-    tally.shownApart += row.show && !row.JudgesAgree() ? 1 : 0;
+    if (row.show && !row.JudgesAgree()) {
+        const ShownApartFamily* family = ShownApart(row);
+        ++tally.shownApart[family ? family->name : "of no family"];
+        if (!family) {
+            if (++tally.wrong <= 4000)
+                ADD_FAILURE() << where << ": line " << row.line << " code [" << row.code
+                              << "] number " << row.number << " (" << row.system << ") landed ["
+                              << text << "] where the judges differ: the sheet shows ["
+                              << row.shown << "], numfmt [" << row.numfmt << "]";
+            return;
+        }
+        if (family->numfmtRight && !CsvLineFromUtf8(row.numfmt, &expected, &missing))
+            expected = "(numfmt's text has no Windows-1252 form)";
+    }
     if (row.show && inCodePage && text == expected)
         return;
     if (++tally.wrong <= 4000)
@@ -295,8 +387,8 @@ std::string Figures(const Tally& tally) {
         << tally.unjudged << "\n";
     for (const auto& [reason, count] : tally.byReason)
         out << "  rows the table shows, refused: " << reason << ": " << count << "\n";
-    out << "  rows shown where the second judge gives another text or none: " << tally.shownApart
-        << "\n";
+    for (const auto& [family, count] : tally.shownApart)
+        out << "  rows shown where the judges differ: " << family << ": " << count << "\n";
     return out.str();
 }
 
@@ -392,8 +484,12 @@ TEST_P(NumberFormatRoadsTest, EveryRowThroughBothRoads) {
                 if (path == xls)
                     for (const long id : {5L, 6L, 7L, 8L, 41L, 42L, 43L, 44L})
                         unwritten = unwritten || row.code == BuiltInNumberFormat(id);
+                // The .xlsx writer may store fewer digits of a number (0.3 of 0.30000000000000004),
+                // which the sheet read and numfmt was not given: where that number makes the
+                // judges differ, the row is counted, not judged.
                 Judge(row, outcome, text, path, tally,
-                      std::isfinite(stored) && normal(stored) == normal(row.number),
+                      std::isfinite(stored) && normal(stored) == normal(row.number) &&
+                          (row.JudgesAgree() || stored == row.number),
                       unwritten ? "an .xls built-in currency or accounting id without its code"
                                 : nullptr);
                 ++seen;
@@ -804,6 +900,18 @@ const Case kCases[] = {
     {"ConditionMinusKept", "[<=-1]\"minus \"0;0", -5, false, nullptr},
     {"ConditionMinusOfALimitBelowZero", "[<=-1]0;0", -19.99, false, nullptr},
     {"ConditionBelowZeroLeavesTheMinus", "[<0]0.0;0", -19.99, false, "20.0"},
+    // Where both programs leave the minus out: a section without digits for numbers below a
+    // limit under zero, the rest after a section for numbers above one, the second section
+    // of its own condition below one.
+    {"ConditionBelowALimitWithoutDigits", "[<-5]\"low\";0", -7.5, false, "low"},
+    {"ConditionOfOneNumberWithoutDigits", "[=-1]\"neg\";0", -1, false, "neg"},
+    {"ConditionRestWithoutDigits", "[>-5]0;\"below\"", -19.99, false, "below"},
+    {"ConditionSecondBelowALimit", "[>100]\"big\";[<-5]0.0;0", -7.5, false, "7.5"},
+    // Where one keeps the minus and the other not.
+    {"ConditionAtOrBelowZero", "[<=0]0.0;0", -5, false, nullptr},      // "5.0" and "-5.0"
+    {"ConditionNotZeroWithoutDigits", "[<>0]\"below\";0", -1, false, nullptr}, // "-below"
+    {"ConditionRestAfterFromZeroUp", "[>=0]0.00;0.0", -27, false, nullptr}, // "-27.0"
+    {"ConditionSecondOfThree", "[>-0.5]0.00;[<100]#,##0;\"(\"0\")\"", -10, false, nullptr},
     // Near a whole second, a clock time one program rounds, the other keeps the second it is in
     // (unless its 15 digits reach the next): "02:29" and "02:30" of 149.9999999 seconds.
     {"SecondsAHairBelowABoundary", "mm:ss", 0.00173611111, false, nullptr},
@@ -852,7 +960,8 @@ const Case kCases[] = {
     {"Day60In1904", "yyyy-mm-dd", 60, true, "1904-03-01"},
     {"SerialZero", "m/d/yyyy", 0, false, nullptr},
     {"TimeOfSerialZero", "h:mm", 0.5, false, "12:00"},
-    {"LowerCaseAP", "h:mm a/p", 0.25, false, "6:00 a"},
+    {"LowerCaseAP", "h:mm a/p", 0.25, false, nullptr}, // "6:00 a" and "6:00 a/p"
+    {"UpperCaseAP", "h:mm A/P", 0.75, false, nullptr}, // "6:00 p" and "6:00 P"
     {"TextSectionNotForNumbers", "\"x\"@", 1234.5678, false, "1234.5678"},
     {"GeneralSmall", "General", 1e-10, false, "1E-10"},
     {"GeneralSmallDigits", "General", -1.5e-12, false, "-1.5E-12"},
@@ -881,7 +990,8 @@ const Case kCases[] = {
     {"ElapsedThenText", "[h]:mm:ss;@", 1.5, false, "36:00:00"},
     {"DateAndTimeThenText", "m/d/yy h:mm;@", 45366.3541666667, false, "3/15/24 8:30"},
     {"NumberThenText", "0.00;@", -0.5, false, "-0.50"},
-    {"TextOnly", "@;@", 1234.5678, false, "1234.5678"},
+    {"TextOnly", "@", 1234.5678, false, "1234.5678"},
+    {"TwoTextSections", "@;@", 1234.5678, false, nullptr}, // one program reads none of it
     // '@' in a section for numbers: the numbers that fall to it refused, the others shown.
     {"TextAmongNumbers", "0;@;0", 1, false, "1"},
     {"NumberFallingToText", "#,##0;@;0", -1234.5, false, nullptr},
@@ -892,16 +1002,18 @@ const Case kCases[] = {
     {"FractionInQuarters", "# ?/4", 3.75, false, "3 3/4"},
     {"FractionInEighths", "# ?/8", -0.4, false, "- 3/8"},
     {"FractionNearest", "# ?/?", 3.14159265358979, false, "3 1/7"},
-    {"FractionInHundredths", "# ??/100", 3.75, false, "3 75/100"},
+    {"FractionInHundredths", "# ?\?/100", 3.75, false, "3 75/100"},
     // A whole number: its digits and a blank for each character of the fraction.
     {"FractionOfAWholeNumber", "# ?/?", 3, false, "3    "},
-    {"FractionOfAWholeNumberWide", "# ???/???", 42, false, "42        "},
+    {"FractionOfAWholeNumberWide", "# ??\?/???", 42, false, "42        "},
     {"FractionOfAWholeNegative", "# ?/?", -3, false, "-3    "},
     {"FractionOfZeroWithoutWhole", "?/?", 0, false, "0/1"},
     {"FractionOfAWholeNumberFixed", "# ?/8", 3, false, nullptr},
     {"FractionAtHalfAUnit", "0/4", 0.125, false, nullptr},
     {"FractionWithoutWhole", "0/4", 2.675, false, "11/4"},
-    {"FractionOfMinusZero", "0/4", -0.0, false, "0/4"},
+    {"FractionOfMinusZero", "0/4", -0.0, false, nullptr},    // "0/4" and "0/1"
+    {"FractionOfMinusZeroWithWhole", "# ?/?", -0.0, false, nullptr}, // "-0    ", "0    "
+    {"FractionRoundingToMinusZero", "?/?", -0.001, false, nullptr},  // "0/1", "-0/1"
     // 0.1339285714285714 stands a hair nearer 1/8 than 1/7 (15/112 is as near to both): one
     // program shows "1/8", the other "1/7".
     {"FractionOfTwoEquallyNear", "?/?", 0.1339285714285714, false, nullptr},
@@ -923,12 +1035,21 @@ const Case kCases[] = {
     {"EuroOfGermany", "[$\xE2\x82\xAC-407]#,##0.00", 12.5, false, nullptr},
     {"EuroOfFrance", "[$\xE2\x82\xAC-40C]#,##0.00", 12.5, false, nullptr},
     {"CurrencyOfItsOwn", "[$USD]#,##0", 1234, false, "USD1,234"},
-    // The locale of a prefix decides the separators of a date as it decides names.
-    {"GermanDate", "[$-407]dd/mm/yyyy", 45366, false, "15.03.2024"},
-    {"GermanDateAndTime", "[$-407]dd/mm/yy\\ hh:mm", 45366.3541666667, false, "15.03.24 08:30"},
-    {"DutchDate", "[$-413]dd/mm/yyyy", 47483, false, "31-12-2029"},
-    {"SwissDate", "[$-807]dd/mm/yyyy", 45366, false, "15.03.2024"},
+    // A date's '/' stays '/' under a prefix whose locale writes '/'; where it writes another
+    // separator, one program writes that one ("15.03.2024"), the other the '/'.
+    {"GermanDate", "[$-407]dd/mm/yyyy", 45366, false, nullptr},
+    {"GermanDateAndTime", "[$-407]dd/mm/yy\\ hh:mm", 45366.3541666667, false, nullptr},
+    {"DutchDate", "[$-413]dd/mm/yyyy", 47483, false, nullptr},
+    {"SwissDate", "[$-807]dd/mm/yyyy", 45366, false, nullptr},
+    {"GermanDateDotted", "[$-407]dd.mm.yyyy", 45366, false, "15.03.2024"},
     {"FrenchDate", "[$-40C]dd/mm/yyyy", 45366, false, "15/03/2024"},
+    {"KoreanDate", "[$-412]yyyy/m/d", 45657.999, false, "2024/12/31"},
+    {"SpanishDate", "[$-40A]dd/mm/yyyy", 45366, false, "15/03/2024"},
+    {"SpanishNumber", "[$-40A]0.0", 42, false, nullptr}, // its marks not held
+    // A fraction of a second in the decimal mark of the prefix's locale; of a locale not held,
+    // refused.
+    {"FrenchHundredths", "[$-40C]ss.00", 0.5000069, false, "00,60"},
+    {"SwedishThousandths", "[$-41D]hh:mm:ss.000", 0.5000069, false, nullptr},
     {"CanadianDate", "[$-1009]m/d/yy h:mm", 45366.3541666667, false, nullptr},
     {"GermanDateEscaped", "[$-407]yyyy\\-mm\\-dd", 45366, false, "2024-03-15"},
     {"EnglishDateDotted", "[$-409]d\\.m\\.yyyy", 45366, false, "15.3.2024"},
@@ -938,6 +1059,8 @@ const Case kCases[] = {
     {"GermanShortMonthOfJanuary", "[$-407]d. mmm yy;@", 32874, false, "1. Jan 90"},
     {"GermanShortMonthOfOctober", "[$-407]mmm yy;@", 39000, false, "Okt 06"},
     {"AustrianShortMonth", "[$-C07]d-mmm-yy", 45657.999988, false, "31-Dez-24"},
+    {"AustrianJanuary", "[$-C07]d-mmm-yy", 44927, false, nullptr},  // "J\xE4n" and "Jan"
+    {"AustrianJanuaryInFull", "[$-C07]mmmm", 44927, false, nullptr}, // "J\xE4nner", "Januar"
     {"FrenchShortMonth", "[$-40C]d\\ mmm\\ yyyy;@", 45366, false, "15 mars 2024"},
     {"FrenchShortMonthWithAPoint", "[$-40C]d mmm yyyy", 45307, false, nullptr},
     {"DutchShortMonth", "[$-413]d-mmm-yy", 45366, false, "15-mrt-24"},
@@ -945,9 +1068,15 @@ const Case kCases[] = {
     {"CommaAmongDecimals", "0.0,0", 1234567.891, false, "1234567.89"},
     {"CommaAfterABlank", "0 ,", 1234567, false, nullptr},
     {"ThreeLettersOfElapsedHours", "[hhh]:mm", 1.5, false, nullptr},
-    // Past 15 digits: a number they do not give exactly is shown apart; General of a small
+    // Past 15 digits: below 2^53 one program shows every digit of the double, the other 15 and
+    // zeros, so a whole number its 15 digits do not give is shown apart; General of a small
     // number of many digits too.
-    {"DigitsBeyond15", "0", 9007199254740991, false, "9007199254740990"},
+    {"DigitsBeyond15", "0", 9007199254740991, false, nullptr},
+    {"SixteenDigitsOfAZip", "00000", 1234567890123456, false, nullptr},
+    {"SixteenDigitsOfASocialSecurity", "000-00-0000", 1234567890123456, false, nullptr},
+    {"SixteenDigitsOfAPercent", "0%", 12345678901234.56, false, nullptr},
+    {"SixteenDigitsItsFifteenGive", "0", 1234567890123450, false, "1234567890123450"},
+    {"DigitsAt2Pow53", "0", 9007199254740992, false, "9007199254740990"},
     {"DigitsBeyond15Grouped", "#,##0.00", 1.2345678901234566e17, false,
      "123,456,789,012,346,000.00"},
     {"ExactBeyond15", "0", 1e17, false, "100000000000000000"},
@@ -980,6 +1109,14 @@ const Case kCases[] = {
     {"ExponentOfHashAndZero", "##0.0E+#0", 12345, false, "12.3E+3"},
     {"ExponentOfHash", "0E+#", 12345, false, "1E+4"},
     {"ExponentOfHashAtZero", "0E+#", 5, false, nullptr},
+    // '?' places of an exponent leave a blank where it has fewer digits; after one whole place
+    // one program shows a '0' for each place left over, '#' and '?' too.
+    {"ExponentOfQuestionAndZero", "#0.0E+?0", 12.345, false, "12.3E+ 0"},
+    {"NegativeExponentOfQuestionAndZero", "#0.0E+?0", 0.07, false, "7.0E- 2"},
+    {"NegativeMantissaOfQuestionAndZero", "#0.0E+?0", -19.99, false, "-20.0E+ 0"},
+    {"ExponentOfZeroAndQuestion", "0.0E+0?", 1234.5678, false, "1.2E+03"},
+    {"ExponentOfTwoHashesAfterOnePlace", "0.0E+##", 1234.5678, false, nullptr}, // "03", "3"
+    {"ExponentOfQuestionAfterOnePlace", "0.0E+?0", 1.5, false, nullptr},       // "00", " 0"
     {"ScientificHalfOfTheDigits", "0.00E+00", 1.045, false, "1.05E+00"},
     {"EuroOfTheFormatDialogs", "[$\xE2\x82\xAC-1]#,##0.00", 1234.5, false,
      "\x80"
