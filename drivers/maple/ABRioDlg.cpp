@@ -82,6 +82,8 @@ CABRioDlg::CABRioDlg(QWidget* parent, const std::string& atrPath)
     m_list->verticalHeader()->hide();
     m_list->setColumnWidth(0, 100);
     m_list->setColumnWidth(1, 100);
+    // The status column takes what room the group box gives the list beyond its two columns.
+    m_list->horizontalHeader()->setStretchLastSection(true);
     // Compact rows, so that a dozen racks show at once.
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->setMinimumSize(204 + 2 * m_list->frameWidth() +
@@ -188,13 +190,19 @@ CRackDetailsDlg::CRackDetailsDlg(QWidget* parent, int layoutId, uint8_t* config)
         m_transfer[q][g][m][t] = box;
         return box;
     };
+    // The four "Active" boxes look alike: each is named for its two groups.
+    auto makeActive = [this](int q) {
+        QCheckBox* box = NamedCheck(this, "Active", kActiveIds[q]);
+        box->setAccessibleName(QString("Active, Groups %1 and %2").arg(2 * q).arg(2 * q + 1));
+        return box;
+    };
     if (layoutId == 1005) {
         // Each quarter in a frame, with a frame per module of group rows and BTR/BTW columns.
         auto* grid = new QGridLayout(this);
         for (int q = 0; q < 4; ++q) {
             auto* quarter = new QGroupBox(QString("Groups %1 - %2").arg(2 * q).arg(2 * q + 1), this);
             auto* quarterLayout = new QVBoxLayout(quarter);
-            m_active[q] = NamedCheck(this, "Active", kActiveIds[q]);
+            m_active[q] = makeActive(q);
             quarterLayout->addWidget(m_active[q]);
             auto* modules = new QHBoxLayout;
             for (int m = 0; m < 2; ++m) {
@@ -220,7 +228,7 @@ CRackDetailsDlg::CRackDetailsDlg(QWidget* parent, int layoutId, uint8_t* config)
         for (int c = 0; c < 4; ++c)
             grid->addWidget(new QLabel(c % 2 ? "BTW" : "BTR", this), 1, 2 + c, Qt::AlignCenter);
         for (int q = 0; q < 4; ++q) {
-            m_active[q] = NamedCheck(this, "Active", kActiveIds[q]);
+            m_active[q] = makeActive(q);
             grid->addWidget(m_active[q], 2 + 2 * q, 0, 2, 1);
             for (int g = 0; g < 2; ++g) {
                 const int row = 2 + 2 * q + g;

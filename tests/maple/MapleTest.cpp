@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdio>
 
 namespace {
@@ -223,6 +225,12 @@ TEST_F(MapleTest, FreshFileShowsDefaultsAndDefiningARackWritesIt)
             EXPECT_EQ(details->windowTitle(), "Rack Number 07");
             QWidget* pane = details->findChild<QWidget*>("1006");
             ASSERT_NE(pane, nullptr);
+            // A screen reader tells each of the 36 boxes apart: the four "Active" ones too.
+            std::set<QString> names;
+            for (const QCheckBox* box : pane->findChildren<QCheckBox*>())
+                names.insert(box->accessibleName().isEmpty() ? box->text() : box->accessibleName());
+            EXPECT_EQ(names.size(), 36u);
+            EXPECT_EQ(Child<QCheckBox>(pane, "1032")->accessibleName(), "Active, Groups 4 and 5");
             Child<QCheckBox>(pane, "1031")->setChecked(true); // quarter 0 active
             Child<QCheckBox>(pane, "1015")->setChecked(true); // group 0, module 0, BTR
             Click(details, "1");

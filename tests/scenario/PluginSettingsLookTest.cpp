@@ -1,9 +1,10 @@
 // Every plug-in's settings dialog on a real screen, as the program opens it: it fits the screen,
 // and its buttons are on the screen, never in the scroll area a dialog too tall for the screen
 // gets for its fields; its help leaves its fields, their labels and its buttons in sight. The
-// plug-ins are those of the plug-in folder. Each dialog is saved as PREFIX-plugin-NAME.png, its
-// help, opened twice, as PREFIX-plugin-NAME-help.png and PREFIX-plugin-NAME-help-again.png
-// (LUMICADE_ROAD_SHOTS); skipped offscreen.
+// windows its own buttons open (a rack's details, say) fit the screen with their buttons on it
+// too. The plug-ins are those of the plug-in folder. Each dialog is saved as PREFIX-plugin-NAME.png, its help, opened twice, as
+// PREFIX-plugin-NAME-help.png and PREFIX-plugin-NAME-help-again.png, a window its buttons open
+// as PREFIX-plugin-NAME-BUTTON.png (LUMICADE_ROAD_SHOTS); skipped offscreen.
 #include "LookChecks.h"
 
 #include "FileUtil.h"
@@ -13,12 +14,19 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dlfcn.h>
 
 using namespace journey;
@@ -54,6 +62,64 @@ void ExpectButtonsOnTheScreen(const QDialog* dialog) {
     EXPECT_GT(buttons, 0) << "no button outside the fields";
 }
 
+// Clicks each button of `dialog` that opens something of its own (its answers and help aside);
+// a dialog that then opens above it is saved as PREFIX-plugin-NAME-BUTTON.png, checked as the
+// settings dialog is, and closed. Returns the titles of those windows.
+std::vector<std::string> ExpectWindowsOfItsButtonsOnTheScreen(QDialog* dialog,
+                                                              const std::string& name) {
+    std::vector<std::string> opened;
+    // An entry of each list is chosen first, as a user does before asking for its details.
+    for (QTableWidget* list : dialog->findChildren<QTableWidget*>())
+        if (list->isVisible() && list->rowCount() > 0)
+            list->setCurrentCell(0, 0);
+    std::vector<QPointer<QPushButton>> buttons;
+    for (QPushButton* button : dialog->findChildren<QPushButton*>())
+        buttons.emplace_back(button);
+    for (const QPointer<QPushButton>& button : buttons) {
+        if (!button || !dialog->isVisible())
+            break;
+        const QString text = button->text().remove('&');
+        if (button->window() != dialog || !button->isVisible() || !button->isEnabled() ||
+            qobject_cast<QDialogButtonBox*>(button->parentWidget()) ||
+            QStringList{"OK", "Cancel", "Help", "Close"}.contains(text))
+            continue;
+        // A modal window that the click opens runs its own loop: it is looked at from a timer.
+        const auto lookAt = [&](QDialog* window) {
+            if (!qobject_cast<QFileDialog*>(window)) {
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+                opened.push_back(window->windowTitle().toStdString());
+                SCOPED_TRACE(opened.back());
+                Shot(QString::fromStdString("plugin-" + name + "-") +
+                     QString(text).simplified().replace(QRegularExpression("[^A-Za-z0-9]+"), "-"));
+                ExpectButtonsOnTheScreen(window);
+            }
+            window->reject();
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* above = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!above || above == dialog || !above->isVisible())
+                return;
+            poll.stop();
+            lookAt(above);
+        });
+        QSet<QWidget*> shownBefore;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                shownBefore.insert(top);
+        poll.start(50);
+        QTest::mouseClick(button, Qt::LeftButton);
+        poll.stop();
+        // One that does not keep the settings dialog waiting (a list's entry, edited beside it).
+        QTest::qWait(100);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<QDialog*>(top);
+                window && window != dialog && window->isVisible() && !shownBefore.contains(top))
+                lookAt(window);
+    }
+    return opened;
+}
+
 } // namespace
 
 TEST(ShowRoadWindows, EveryPluginsSettingsDialogFitsTheScreen) {
@@ -64,6 +130,7 @@ TEST(ShowRoadWindows, EveryPluginsSettingsDialogFitsTheScreen) {
     const QFileInfoList files =
         QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
     ASSERT_GE(files.size(), 20);
+    std::vector<std::string> subWindows; // looked at, as "plug-in > window"
     for (const QFileInfo& file : files) {
         const std::string name = file.completeBaseName().toStdString();
         SCOPED_TRACE(name);
@@ -101,6 +168,8 @@ TEST(ShowRoadWindows, EveryPluginsSettingsDialogFitsTheScreen) {
                     }
                     break;
                 }
+            for (const std::string& window : ExpectWindowsOfItsButtonsOnTheScreen(dialog, name))
+                subWindows.push_back(name + " > " + window);
             dialog->reject();
         });
         poll.start(50);
@@ -108,4 +177,8 @@ TEST(ShowRoadWindows, EveryPluginsSettingsDialogFitsTheScreen) {
         poll.stop();
         EXPECT_TRUE(seen) << "no settings dialog";
     }
+    // Among them the rack's dialog of the Remote I/O plug-in, opened by its list's button.
+    EXPECT_TRUE(std::any_of(subWindows.begin(), subWindows.end(), [](const std::string& w) {
+        return w.find("Maple > Rack Number") != std::string::npos;
+    })) << "looked at: " << subWindows.size();
 }
