@@ -559,9 +559,11 @@ constexpr size_t kClosedLocksKept = 16;
 
 std::string ClosedLockLine(ino_t inode, const struct timespec& changed, const QByteArray& text)
 {
+    // The digest's 16 bytes in hex: as bytes, one of them may be a line end.
+    const QByteArray digest = QByteArray::fromStdString(
+        DigestOfBytes(std::string_view(text.constData(), size_t(text.size()))));
     return std::to_string(inode) + ' ' + std::to_string(changed.tv_sec) + ' ' +
-           std::to_string(changed.tv_nsec) + ' ' +
-           DigestOfBytes(std::string_view(text.constData(), size_t(text.size())));
+           std::to_string(changed.tv_nsec) + ' ' + digest.toHex().toStdString();
 }
 
 std::vector<std::string> ClosedLocks()
