@@ -30,6 +30,15 @@ inline std::string_view TrimView8(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
+// The characters of UTF-8 text (as a workbook holds it): its bytes that start a character.
+inline size_t Utf8CharacterCount(std::string_view utf8)
+{
+    size_t characters = 0;
+    for (const char c : utf8)
+        characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return characters;
+}
+
 // Equality without regard to case, by the lower-cased character codes.
 bool EqualsNoCase8(std::string_view a, std::string_view b);
 

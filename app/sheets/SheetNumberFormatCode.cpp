@@ -364,14 +364,6 @@ bool Holds(Op op, double limit, double number) {
     return false;
 }
 
-size_t CountCharacters(std::string_view utf8) {
-    size_t characters = 0;
-    for (const char c : utf8)
-        characters += (uint8_t(c) & 0xC0) != 0x80;
-    return characters;
-}
-
-
 } // namespace
 
 // The first `characters` characters of a UTF-8 text.
@@ -398,7 +390,7 @@ uint64_t SectionBytes(const Section& s) {
 
 std::unique_ptr<Format> ReadFormat(std::string_view code) {
     auto format = std::make_unique<Format>();
-    format->characters = CountCharacters(code);
+    format->characters = Utf8CharacterCount(code);
     if (format->characters > kLongestFormatCode) {
         format->tooLong = true;
         format->code = std::string(Head(code, kQuotedFormatCode));

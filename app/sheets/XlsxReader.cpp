@@ -6,6 +6,7 @@
 // The cells of the worksheet go to the held cells (SheetCells.cpp) through the pass of its
 // SheetSource, as the cells of an .xls worksheet do from the .xls reader.
 #include "SheetNumberFormat.h"
+#include "Text8.h"
 #include "XlsxReader.h"
 
 #include "XlsxParts.h"
@@ -104,14 +105,6 @@ std::string DecodeSheetTextEscapes(std::string_view text) {
     return out;
 }
 
-// The characters of UTF-8 text.
-uint64_t Utf8Characters(std::string_view text) {
-    uint64_t n = 0;
-    for (const char c : text)
-        n += (uint8_t(c) & 0xC0) != 0x80;
-    return n;
-}
-
 // The text of a cell as its character data comes: kept up to what the longest cell text can
 // take in the file's form (each character written as an escape of seven bytes); beyond that
 // only counted, so that no text is held without bound.
@@ -124,7 +117,7 @@ struct CellText {
         characters = 0;
     }
     void Append(std::string_view chars) {
-        characters += Utf8Characters(chars);
+        characters += Utf8CharacterCount(chars);
         if (text.size() < kKeep)
             text.append(chars.substr(0, kKeep - text.size()));
     }
@@ -261,7 +254,7 @@ struct SharedStringsHandler : XmlSink {
             const std::string text =
                 item.text.Whole() ? DecodeSheetTextEscapes(item.text.text) : std::string();
             const uint64_t characters =
-                item.text.Whole() ? Utf8Characters(text) : item.text.characters;
+                item.text.Whole() ? Utf8CharacterCount(text) : item.text.characters;
             try {
                 if (characters > uint64_t(kMaxSheetCellText))
                     strings.AddTooLong(characters, budget);

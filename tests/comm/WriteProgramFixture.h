@@ -55,9 +55,10 @@ protected:
     void Prepare(bool twoPlcs, uint8_t deviceType) {
         g_byDeviceType = deviceType;
         ASSERT_TRUE(twoPlcs ? Select(20, 8, 44, 1) : Select(20, 8));
-        if (twoPlcs)
+        if (twoPlcs) {
             ASSERT_TRUE(ReportModelResult(CallCreateAtrFileWithDefaultAttributes(
                 Path(PFK_ATS), m_plcs->GetPlc(2)->GetModule())));
+        }
         Tag* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
         level->hasInitialValue = 1;
         level->initialValue = {0x39, 0x30, 0, 0};

@@ -111,8 +111,9 @@ TEST_F(MessagePagesTest, TextPageStoreChecks) {
         EXPECT_EQ(stored, c.message.empty());
         EXPECT_EQ(m_prompter.Texts(), c.message.empty() ? std::vector<std::string>{}
                                                         : std::vector<std::string>{c.message});
-        if (stored && c.scrolling)
+        if (stored && c.scrolling) {
             EXPECT_EQ(m_message.activeLine.scrollTopLine, 3);
+        }
     }
 }
 
@@ -132,11 +133,12 @@ TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes) {
         const bool stored = page.StoreToMessage();
         EXPECT_EQ(stored, count == 199);
         EXPECT_EQ(m_message.activeLine.text.size(), static_cast<size_t>(count + 1));
-        if (!stored)
+        if (!stored) {
             EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{
                                               "Length of current message = 201.\nLength of message "
                                               "should not exceed 200 characters including the "
                                               "embed commands."});
+        }
     }
 }
 

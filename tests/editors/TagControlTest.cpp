@@ -131,10 +131,12 @@ TEST_F(TagControlTest, ResolutionTable) {
         const bool moved = c.result == TAG_CONTROL_EXISTING || c.result == TAG_CONTROL_CREATED ||
                            c.result == TAG_CONTROL_CLEARED;
         EXPECT_EQ(Uses(3), moved ? 0u : 1u) << "the previous tag's use";
-        if (c.indexAfter != 0 && c.indexAfter != 3)
+        if (c.indexAfter != 0 && c.indexAfter != 3) {
             EXPECT_EQ(Uses(c.indexAfter), 1u);
-        if (c.result == TAG_CONTROL_CREATED)
+        }
+        if (c.result == TAG_CONTROL_CREATED) {
             EXPECT_EQ(m_trigger->currentText(), "NEWTAG") << "refilled with the new tag selected";
+        }
     }
     const Tag* created = m_tags.FindTagByName("NEWTAG", true);
     ASSERT_NE(created, nullptr);

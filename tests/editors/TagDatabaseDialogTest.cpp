@@ -726,8 +726,8 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
         const char* initial; // nullptr: box unchecked
         std::vector<std::string> messages;
         const char* focus; // objectName of the focused field on failure, "" on success
-        uint32_t storedKind;
-        uint8_t storedIo;
+        uint32_t storedKind = 0;
+        uint8_t storedIo = 0;
     };
     const ApplyCase cases[] = {
         {"empty name", "  ", 0, UNSIGNED_INT_16, "40001", 2, nullptr,
@@ -766,8 +766,9 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
         details->OnApplyChanges();
         if (*c.focus) {
             EXPECT_EQ(m_dialog->WorkingCopy().size(), 1u);
-            if (!c.messages.empty())
+            if (!c.messages.empty()) {
                 EXPECT_EQ(m_prompter.Texts(), c.messages);
+            }
             QWidget* focus = QApplication::focusWidget();
             ASSERT_NE(focus, nullptr);
             EXPECT_EQ(focus->objectName().toStdString(), c.focus);
@@ -786,8 +787,9 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
         EXPECT_EQ(Rows().back(), c.name);
         // The window is ready for the next new tag.
         EXPECT_TRUE(Child<QLineEdit>(details, "m_TagName")->text().isEmpty());
-        if (c.storedKind == TAG_KIND_PLC1)
+        if (c.storedKind == TAG_KIND_PLC1) {
             EXPECT_EQ(tag.address, "40001");
+        }
     }
 }
 
@@ -809,10 +811,11 @@ TEST_F(TagDetailsTest, F1OpensThePageOfTheDetails) {
         EXPECT_EQ(TakeShownHelpPage(), "Tag details (Add New Tag Details, Edit Tag Details)");
         for (const QPushButton* b : details->findChildren<QPushButton*>()) {
             const QString text = QString(b->text()).remove('&').remove("...");
-            if (b->isVisible() && text != "Help")
+            if (b->isVisible() && text != "Help") {
                 EXPECT_NE(page.find(text.toStdString()), std::string::npos)
                     << details->windowTitle().toStdString() << ": the page does not name "
                     << text.toStdString();
+            }
         }
         details->close();
     }
@@ -871,8 +874,9 @@ TEST_F(TagDetailsTest, OpensBesideTheDialogInsideTheScreen) {
     ASSERT_NE(details, nullptr);
     const QRect placed = details->frameGeometry();
     EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y();
-    if (placed.width() + m_dialog->frameGeometry().width() <= room.width())
+    if (placed.width() + m_dialog->frameGeometry().width() <= room.width()) {
         EXPECT_FALSE(placed.intersects(m_dialog->frameGeometry()));
+    }
 }
 
 TEST_F(TagDetailsTest, EditingRenamesReferencesAndCloseAsksOnlyForUnappliedWork) {

@@ -181,8 +181,9 @@ TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow) {
         if (result == TAG_ADDRESS_PLC || result == TAG_ADDRESS_NONE) {
             EXPECT_EQ(tag.kind, c.kind);
             EXPECT_EQ(tag.address, c.addressAfter);
-            if (!c.bytes.empty())
+            if (!c.bytes.empty()) {
                 EXPECT_EQ(tag.addressBytes, c.bytes);
+            }
             EXPECT_EQ(tag.ioType, c.ioType);
         } else {
             EXPECT_EQ(tag.ioType, 9) << "a refused check leaves the tag";

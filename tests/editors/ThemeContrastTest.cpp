@@ -94,8 +94,9 @@ TEST_F(ThemeContrast, TagDatabaseRowsRead) {
                                             theme.palette.color(QPalette::Text));
             EXPECT_GE(ContrastRatio(text, background), kReadableContrast);
             // An unused tag still stands out from the rows in use.
-            if (rows[row].uses == 0)
+            if (rows[row].uses == 0) {
                 EXPECT_NE(background, theme.palette.color(QPalette::Base));
+            }
         }
     }
 }

@@ -255,8 +255,9 @@ TEST_F(TagExchangeTest, KindsAndInitialValues) {
         SetTagInitialValueFromText(tag, v.value, v.retentive);
         EXPECT_EQ(tag.hasInitialValue != 0, v.has) << v.value << "/" << v.retentive;
         EXPECT_EQ(tag.retentive != 0, v.isRetentive) << v.value << "/" << v.retentive;
-        if (v.has)
+        if (v.has) {
             EXPECT_EQ(TagExchangeCells(tag, true, TagDatabaseByIndex(ProjectTags()))[4], v.shown) << v.value;
+        }
     }
     EXPECT_EQ(TagDataTypeFromName("signed 16 bit"), SIGNED_INT_16);
     EXPECT_EQ(TagDataTypeFromName("SIGNED_INT_16"), SIGNED_INT_16);

@@ -707,8 +707,9 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     };
     for (const auto& c : noWorkbooks) {
         SCOPED_TRACE(c.name);
-        if (!c.bytes.empty())
+        if (!c.bytes.empty()) {
             ASSERT_TRUE(WriteFileAtomic(Path(c.name), c.bytes));
+        }
         answer = QString::fromStdString(Path(c.name));
         const size_t tags = ProjectTags().size();
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());

@@ -79,8 +79,9 @@ TEST_F(TagJobsWithoutWindowTest, CsvImportReportsEachRowAndStopsWhereTheCallback
         // The position is the end of the row in the text, growing to the text's end.
         for (size_t i = 1; i < steps.size(); ++i)
             EXPECT_GT(steps[i].position, steps[i - 1].position);
-        if (!c.aborted)
+        if (!c.aborted) {
             EXPECT_EQ(steps.back().position, kCsv.size());
+        }
         if (const Tag* sum = Find("SUM")) {
             EXPECT_EQ(sum->expressionText, "A1+A2");
             EXPECT_EQ(Find("A1")->useCount, 1u);

@@ -111,10 +111,12 @@ TEST(TagLogDialog, AFailedSaveSaysWhichFileAndWhy) {
             GTEST_SKIP() << "no file system of its own can be had here";
         const std::string path =
             c.place == MISSING_FOLDER ? scratch.Path("no/such/log.txt") : scratch.Path("log.txt");
-        if (c.place != MISSING_FOLDER)
+        if (c.place != MISSING_FOLDER) {
             ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
-        if (c.place == READ_ONLY_FOLDER)
+        }
+        if (c.place == READ_ONLY_FOLDER) {
             ASSERT_TRUE(scratch.MakeReadOnly());
+        }
         ScriptedPrompter prompter;
         ScriptedLogDialog dialog(log);
         dialog.answer = QString::fromStdString(path);
@@ -122,8 +124,9 @@ TEST(TagLogDialog, AFailedSaveSaysWhichFileAndWhy) {
         EXPECT_EQ(prompter.Texts(),
                   std::vector<std::string>{"Unable to use the file " + path + ": " +
                                            std::strerror(c.error) + "."});
-        if (c.place != MISSING_FOLDER)
+        if (c.place != MISSING_FOLDER) {
             EXPECT_EQ(ReadBytes(path), AsBytes("old"));
+        }
     }
 }
 

@@ -167,10 +167,11 @@ TEST(HelpTopicsTest, EveryLinkLeadsToAPageOfTheHelp)
             const QString targetHtml = QString::fromUtf8(help.Engine().fileData(target));
             EXPECT_FALSE(targetHtml.isEmpty()) << page.toString().toStdString() << " links to "
                                                << link.toString().toStdString() << ", which is no page";
-            if (link.hasFragment())
+            if (link.hasFragment()) {
                 EXPECT_TRUE(targetHtml.contains("<a name=\"" + link.fragment() + "\">"))
                     << page.toString().toStdString() << " links to "
                     << link.toString().toStdString() << ", which is no section";
+            }
         }
     }
     EXPECT_GT(links, 100u);

@@ -131,8 +131,9 @@ TEST(PluginAddressExamplesTest, EveryExampleIsAnAddressThePluginAccepts)
             atr = PrivateTempFolder() + "example-list.atr";
             ASSERT_TRUE(WriteFileAtomic(atr, list->second));
             // A plug-in without the count export reads its list when it checks an address.
-            if (auto count = plugin.Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped"))
+            if (auto count = plugin.Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped")) {
                 EXPECT_GT(count(atr.c_str()), 0) << "the example list does not read";
+            }
         }
         for (const QString& example : examples) {
             // Accepted with one data type at least; the plug-in's messages say why not.

@@ -579,8 +579,9 @@ TEST_F(TagServicesTest, WorkingCopyMadeAtTheFirstChange)
         CopyTagList(otherProject, reference.WorkingCopy());
         c.change(reference);
         const std::string changed = ReadView(reference);
-        if (&c != &cases[0])
+        if (&c != &cases[0]) {
             EXPECT_NE(changed, before) << "the case changes nothing that a read shows";
+        }
 
         TagDatabase tags{ProjectTags()};
         tags.LoadWorkingCopy();

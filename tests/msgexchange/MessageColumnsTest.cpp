@@ -306,8 +306,9 @@ protected:
                 continue;
             }
             if (!row.form.lands) {
-                if (row.column != 0)
+                if (row.column != 0) {
                     EXPECT_FALSE(copied.Contains(row.number));
+                }
                 EXPECT_NE(line.find("the cell " + cell + " "), std::string::npos) << line;
                 continue;
             }

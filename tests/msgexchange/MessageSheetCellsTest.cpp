@@ -109,7 +109,7 @@ TEST_F(MessageSheetCells, EachCellGivesItsValueOrALineThatNamesIt) {
         std::string log;  // after the line that names the sheet; "" when no log shows
         std::string activeText;
         bool lowIsTwelve;
-        const char* trigger;
+        const char* trigger = nullptr;
     } cases[] = {
         {"a fraction on a floating-point tag", kLow, number(12.75), nullptr, "", "Pump", true},
         {"a fraction on a whole-number tag", kLow, number(12.75), nullptr,
@@ -152,9 +152,10 @@ TEST_F(MessageSheetCells, EachCellGivesItsValueOrALineThatNamesIt) {
             continue;
         const Message m = theApp.CopiedList(0).GetAt(0);
         EXPECT_EQ(m.activeLine.text, c.activeText);
-        if (c.lowIsTwelve)
+        if (c.lowIsTwelve) {
             EXPECT_EQ(std::vector<uint8_t>(m.lowValue, m.lowValue + 4),
                       std::vector<uint8_t>(twelve, twelve + 4));
+        }
     }
 }
 

@@ -227,8 +227,9 @@ TEST_F(NonLatinPathsTest, EveryRoadKeepsTheFolderTheFileAndTheTextShown) {
     const QString name = QString::fromUtf8("Projet été 漢字");
     for (const Road& road : Roads()) {
         SCOPED_TRACE(road.name);
-        if (road.project && !g_bProjectOpen)
+        if (road.project && !g_bProjectOpen) {
             ASSERT_TRUE(Open(m_folder + kProject));
+        }
         if (!road.project && g_bProjectOpen) {
             ScriptedPrompter quiet;
             quiet.Answer(IDNO);
@@ -236,10 +237,12 @@ TEST_F(NonLatinPathsTest, EveryRoadKeepsTheFolderTheFileAndTheTextShown) {
         }
         g_strProjectFolder = m_folder;
         const Seen seen = road.take(m_folder);
-        if (road.listsFolder)
+        if (road.listsFolder) {
             EXPECT_EQ(seen.folder, m_folder);
-        if (!road.file.empty())
+        }
+        if (!road.file.empty()) {
             EXPECT_EQ(seen.file, m_folder + road.file);
+        }
         if (road.showsPath) {
             EXPECT_TRUE(seen.shown.contains(name)) << seen.shown.toStdString();
             EXPECT_TRUE(seen.shown.contains(QString::fromUtf8("Документы")));

@@ -59,8 +59,9 @@ TEST_F(AddressRebuildTest, EachCallStartsFromAClearRecordAndAnEmptyText)
     };
     PlcTagServices services(&m_plcs);
     for (const bool bound : {false, true}) {
-        if (bound)
+        if (bound) {
             ASSERT_TRUE(services.BindAddressRebuild(1));
+        }
         for (size_t i = 0; i < std::size(cases); ++i) {
             const RebuildCase& c = cases[i];
             std::string text = "left over";
@@ -73,8 +74,9 @@ TEST_F(AddressRebuildTest, EachCallStartsFromAClearRecordAndAnEmptyText)
             const size_t end = text.find_last_not_of(' ');
             EXPECT_EQ(text.substr(0, end == std::string::npos ? 0 : end + 1), c.text)
                 << "bound " << bound << ", call " << i;
-            if (!c.text.empty())
+            if (!c.text.empty()) {
                 EXPECT_EQ(text.size(), size_t(PLC_ADDRESS_TEXT_SIZE - 1)) << i;
+            }
         }
     }
     services.ClearAddressRebuild();

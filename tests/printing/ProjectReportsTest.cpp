@@ -556,8 +556,9 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
         EXPECT_FALSE(finished);
         EXPECT_EQ(file, path);
         EXPECT_FALSE(reason.empty());
-        if (scratch.Mounted())
+        if (scratch.Mounted()) {
             EXPECT_EQ(reason, c.readOnly ? "Read-only file system" : "No space left on device");
+        }
         std::string bytes;
         ASSERT_TRUE(ReadWholeFile(path, bytes));
         EXPECT_EQ(bytes, old);

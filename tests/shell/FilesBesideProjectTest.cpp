@@ -155,8 +155,9 @@ TEST_F(FilesBesideProjectTest, OnlyThePackedFileIsForcedToDiskUnlessItCannotBeWr
         ASSERT_NE(working, m_root);
         theApp.Project().Messages().Add(TestMessage(uint16_t(packFails ? 3 : 2)));
         theApp.Project().Changes().SetMessagesModified();
-        if (packFails)
+        if (packFails) {
             ASSERT_EQ(::chmod(lcm.c_str(), 0444), 0);
+        }
         FailFileCallForTests(0, 0);
         ScriptedPrompter prompts;
         EXPECT_EQ(theApp.SaveProject(), !packFails);

@@ -380,8 +380,9 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
     for (const Flag& f : flags)
         for (const Road& road : roads) {
             SCOPED_TRACE(std::string(f.name) + " changed, " + road.name);
-            if (!g_bProjectOpen)
+            if (!g_bProjectOpen) {
                 ASSERT_TRUE(Open(lcm));
+            }
             theApp.Project().Changes().Clear();
             (theApp.Project().Changes().*f.set)(true);
             const std::string work = g_strProjectPath;
@@ -518,8 +519,9 @@ TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
     const std::string locked = m_root + "ro/";
     fs::create_directories(locked);
     ::chmod(locked.c_str(), 0555);
-    if (::access(locked.c_str(), W_OK) != 0) // root writes anyway
+    if (::access(locked.c_str(), W_OK) != 0) { // root writes anyway
         EXPECT_EQ(second.Take(locked + "x.lcm", &holder), ProjectLock::LOCK_UNUSABLE);
+    }
     ::chmod(locked.c_str(), 0755);
 }
 

@@ -126,8 +126,9 @@ TEST(ProgressWindow, MessageProgressAsksForTheTextsItShows) {
             const bool shown = k % every == 0 || k == count;
             ASSERT_EQ(progress.ShowsNextStep(), shown) << k;
             progress.Step(shown ? "step " + std::to_string(k) : std::string());
-            if (shown)
+            if (shown) {
                 ASSERT_EQ(line->text().toStdString(), "step " + std::to_string(k));
+            }
         }
         progress.End();
     }

@@ -170,8 +170,9 @@ TEST_F(ProjectLockFileSystemTest, ItsVeryBytesRenamedInAreNotTakenWhereAnotherCo
         ASSERT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
         WriteText(copy, "project bytes");
         ProjectLock other;
-        if (row.held)
+        if (row.held) {
             ASSERT_EQ(other.Take(copy, &holder), ProjectLock::LOCK_TAKEN);
+        }
         ASSERT_EQ(::rename(copy.c_str(), lcm.c_str()), 0);
         EXPECT_EQ(first.Check(), row.told);
         other.Release();

@@ -124,8 +124,9 @@ TEST_F(ShellTest, ACopyIsMadeOnlyFromWholeWorkingFiles) {
             EXPECT_FALSE(fs::exists(copy)) << "a copy of half-written working files";
         }
         ASSERT_TRUE(theApp.SaveProject());
-        if (fs::exists(copy))
+        if (fs::exists(copy)) {
             EXPECT_EQ(FileText(copy), FileText(lcm));
+        }
     }
 }
 

@@ -147,8 +147,9 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         EXPECT_EQ(Find("SET")->tokens.front().code, TOK_IF);
         EXPECT_EQ(Find("I4")->initialValue, (std::array<uint8_t, 4>{4, 0, 0, 0}));
         EXPECT_EQ(Find("I3")->hasInitialValue, 0);
-        if (twoPlcs)
+        if (twoPlcs) {
             EXPECT_EQ(Find("LIMIT")->kind, TAG_KIND_PLC2);
+        }
 
         const std::string again = m_root + "again.mtd";
         ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(again)));

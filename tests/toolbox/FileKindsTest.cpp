@@ -77,16 +77,18 @@ TEST(AtomicWrite, UnlessSameLeavesOnlyAFileOfTheVeryBytes)
         }
         errno = 0;
         EXPECT_EQ(WriteFileAtomicUnlessSame(path, saved), c.ok);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(errno, EACCES);
+        }
         std::string back;
         ASSERT_TRUE(ReadWholeFile(path, back));
         const std::vector<uint8_t>& expected = c.ok ? saved : c.before;
         EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()), expected);
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
-        if (!c.before.empty())
+        if (!c.before.empty()) {
             EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+        }
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 7)
         << "no temporary left";
@@ -261,8 +263,9 @@ TEST(AtomicWrite, AModeTheFileSystemCannotKeepLeavesTheWriteToIt)
         const int error = errno;
         FailFileCallForTests(0, 0);
         EXPECT_EQ(written, c.written);
-        if (!c.written)
+        if (!c.written) {
             EXPECT_EQ(error, c.error);
+        }
         std::string back;
         ASSERT_TRUE(ReadWholeFile(path, back));
         EXPECT_EQ(back, c.written ? "new" : "old");

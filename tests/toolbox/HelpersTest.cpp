@@ -71,8 +71,9 @@ TEST(AtomicWrite, SaveThroughLinkWritesItsTargetAndKeepsTheLink)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.targetExists)
+        if (c.targetExists) {
             ASSERT_TRUE(WriteFileAtomic(root + c.target, std::string("old")));
+        }
         for (const auto& [link, to] : c.links)
             fs::create_symlink(to, root + link);
         const std::string path = root + c.links.front().first;
