@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReadBudget.h"
-#include "Workbook.h"
+#include "SheetValue.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,14 +15,6 @@
 
 // The cells of a workbook as the spreadsheet layer keeps them (private to the layer).
 
-// The largest sheet a spreadsheet program has.
-inline constexpr long kMaxSheetRows = 1048576;
-inline constexpr long kMaxSheetColumns = 16384;
-// The most cells one workbook or one array may hold: a file that names a far cell must not
-// make us allocate without bound.
-inline constexpr long long kMaxSheetCells = 8'000'000;
-inline constexpr long SHEET_E_OUTOFMEMORY = 0x8007000EL;
-
 // How many bytes of a workbook part or stream the readers take at a time. The fuzz build takes
 // small pieces, so that each of its many short inputs costs little under the sanitizers.
 #ifdef LUMICADE_SMALL_READ_BUFFERS
@@ -31,24 +23,6 @@ inline constexpr size_t kSheetPieceBytes = 4096;
 inline constexpr size_t kSheetPieceBytes = 256 * 1024;
 #endif
 
-// Throws the out-of-memory status error for more cells than kMaxSheetCells.
-void CheckSheetCellCount(long rows, long columns);
-// UTF-8 from a file to the project's 8-bit text.
-std::string SheetTextFromUtf8(std::string_view text);
-// The value of a text cell from its UTF-8 form: SHEET_STRING in the project's 8-bit text;
-// SHEET_TOO_LONG for more than `longest` characters; SHEET_NO_CODEPAGE naming the first
-// character without an 8-bit form.
-SheetValue SheetTextValue(std::string_view utf8, long longest);
-// The ISO text of a date serial number ("2024-03-15", "2024-03-15 08:30:00", "08:30:00" for a
-// time alone): days since the end of 1899 (the 1900 system, which counts a 29 February 1900)
-// or since 1904-01-01; "" for a number that is no date.
-std::string SheetDateText(double serial, bool date1904);
-// Whether a number format shows a date or time: one of the format ids a spreadsheet reserves
-// for dates and times, or a format code with y, m, d, h or s outside quotes and brackets.
-bool IsDateFormatId(long id);
-bool IsDateFormatCode(std::string_view code);
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(uint32_t c, std::string& out);
 // The most cell formats, and number formats, a workbook is read with (as many as a
 // spreadsheet program allows).
 inline constexpr size_t kMaxCellFormats = 65536;
@@ -82,6 +56,7 @@ class HeldSheetCells;
 // What the cells of an .xls worksheet are read with (XlsReader.h).
 struct XlsBook;
 struct SheetSource;
+class WorkbookCells;
 
 // How a pass over the cells of a worksheet takes them, whichever reader reads them; the flags
 // are looked at again after each cell.

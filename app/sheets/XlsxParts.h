@@ -5,7 +5,7 @@
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the
 // reason.
-#include "Workbook.h"
+#include "SheetValue.h"
 
 #include <zip.h>
 
