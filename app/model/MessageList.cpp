@@ -48,7 +48,7 @@ MessageList& MessageList::operator=(const MessageList& other)
     m_messages.reserve(other.m_messages.size());
     for (const Entry& e : other.m_messages) {
         m_messages.push_back(Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr,
-                                   e.record, e.number, e.saved});
+                                   e.record, e.number, e.savedTrigger, e.saved});
         m_present[e.number] = true;
     }
     // Records are never changed in place, so the copy shares the bytes they are in.
@@ -370,7 +370,7 @@ bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context
 }
 
 bool MessageList::Encode(std::string* out, const MessageRecordContext& context,
-                         MessageWriteProgress* progress, std::vector<size_t>* at) const
+                         MessageWriteProgress* progress, std::vector<SavedAt>* at) const
 {
     if (m_messages.empty())
         return true;
@@ -400,33 +400,55 @@ bool MessageList::Encode(std::string* out, const MessageRecordContext& context,
         }
     };
     const size_t entries = m_messages.size();
+    // Only a message that is written anew is looked at.
+    const auto written = [this](size_t i) {
+        return m_messages[i].message && m_messages[i].saved == kNotSaved;
+    };
+    // Records taken from the last save's image that lie one after another there go out in one
+    // piece: [runStart, runEnd) of *m_saved, not yet appended.
+    size_t runStart = 0, runEnd = 0;
+    const auto appendRun = [&] {
+        out->append(*m_saved, runStart, runEnd - runStart);
+        runStart = runEnd = 0;
+    };
     for (size_t i = 0; i < entries; ++i) {
-        if (i + kMessageAhead < entries && m_messages[i + kMessageAhead].message)
+        if (i + kMessageAhead < entries && written(i + kMessageAhead))
             fieldsAhead(*m_messages[i + kMessageAhead].message);
-        if (i + kTextAhead < entries && m_messages[i + kTextAhead].message) {
+        if (i + kTextAhead < entries && written(i + kTextAhead)) {
             const Message& m = *m_messages[i + kTextAhead].message;
             __builtin_prefetch(m.activeLine.text.data());
             __builtin_prefetch(m.inactiveLine.text.data());
         }
         const Entry& e = m_messages[i];
-        if (at)
-            at->push_back(out->size());
         // A message unchanged since the last save whose record the context writes alike
         // takes the record as that save wrote it.
         const std::string_view saved = SavedRecord(e);
-        if (!saved.empty() &&
-            Message::RecordWrittenAlike(
-                saved, e.message ? e.message->triggerTag : Message::RecordTriggerTag(saved),
-                context))
-            out->append(saved);
-        else
-            View(e, scratch).WriteRecord(out, context);
+        if (!saved.empty() && Message::RecordWrittenAlike(saved, e.savedTrigger, context)) {
+            if (e.saved != runEnd || runEnd == runStart) {
+                if (runEnd != runStart)
+                    appendRun();
+                runStart = e.saved;
+            }
+            if (at)
+                at->push_back({out->size() + (e.saved - runStart), e.savedTrigger});
+            runEnd = e.saved + saved.size();
+        } else {
+            if (runEnd != runStart)
+                appendRun();
+            const size_t start = out->size();
+            const Message& m = View(e, scratch);
+            m.WriteRecord(out, context);
+            if (at)
+                at->push_back({start, m.triggerTag});
+        }
         ++position;
         if (progress)
             progress->Step(progress->ShowsNextStep()
                                ? LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count)
                                : std::string());
     }
+    if (runEnd != runStart)
+        appendRun();
     if (progress)
         progress->End();
     return true;
@@ -511,7 +533,7 @@ ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
-    std::vector<size_t> at;
+    std::vector<SavedAt> at;
     at.reserve(m_messages.size());
     // A list saved again without a change leaves its file as it is (no write, no flush).
     if (!Encode(&bytes, context, progress, &at) || !WriteFileAtomicUnlessSame(path, bytes)) {
@@ -521,8 +543,10 @@ ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
     // The image is kept, and each message knows its record in it until it changes: the next
     // save writes again only the messages changed since.
     m_saved = std::make_shared<const std::string>(std::move(bytes));
-    for (size_t i = 0; i < m_messages.size(); ++i)
-        m_messages[i].saved = at[i];
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        m_messages[i].saved = at[i].at;
+        m_messages[i].savedTrigger = at[i].trigger;
+    }
     return {};
 }
 

@@ -121,9 +121,17 @@ private:
         std::unique_ptr<Message> message;  // null while the message is its record
         size_t record = 0;                // where the record starts in *m_records
         uint16_t number = 0;
+        // The trigger tag the record in *m_saved was written for (so that the message need
+        // not be looked at to tell whether the record still holds).
+        mutable uint32_t savedTrigger = 0;
         // Where the message's record starts in *m_saved, the image of the list's last save,
         // while the message is unchanged since; kNotSaved otherwise.
         mutable size_t saved = kNotSaved;
+    };
+    // Where a message's record went in a save's image, and the trigger tag it was written for.
+    struct SavedAt {
+        size_t at;
+        uint32_t trigger;
     };
 
     void Cache(int index) { m_cachedIndex = index; }
@@ -141,7 +149,7 @@ private:
     std::string_view SavedRecord(const Entry& entry) const;
     // WriteAll; `at` (when given) receives where each message's record starts in *out.
     bool Encode(std::string* out, const MessageRecordContext& context,
-                MessageWriteProgress* progress, std::vector<size_t>* at) const;
+                MessageWriteProgress* progress, std::vector<SavedAt>* at) const;
     // ReadAll; with `keepRecords` the messages stay records in `bytes`, which are *m_records.
     bool ReadRecords(std::string_view bytes, bool keepRecords, MessageWriteProgress* progress);
 
