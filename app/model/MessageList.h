@@ -99,7 +99,9 @@ public:
     // bytes end in a damaged or cut record: the messages read before it are kept.
     bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
     // The project's ".mmd" (power-up) or ".mad" file; a failed write gives the file error
-    // and "Error M01_3". The trigger tags' data types are those of `tags`.
+    // and "Error M01_3". The trigger tags' data types are those of `tags`. The list keeps the
+    // image it saved (its copies share it): the next save takes from it the records of the
+    // messages unchanged since that the context writes alike, and writes the others anew.
     ModelResult Save(const std::string& projectPath, bool powerUp, const TagPtrList& tags,
                      MessageWriteProgress* progress = nullptr) const;
     ModelResult Save(const std::string& projectPath, bool powerUp,
