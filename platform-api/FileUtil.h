@@ -38,6 +38,17 @@ TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path, std::string_
 TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
                                            const std::vector<uint8_t>& bytes);
 
+// WriteFileAtomicUnlessSame with the bytes given a piece at a time, so that no more than a piece
+// is held: `next` puts the next piece into `piece` in place of what it holds (the piece before:
+// its room can be used again; empty at the end) and returns true, or returns false (errno set,
+// 0 for a reason of the caller's own) to give the save up, leaving the file as it was. The
+// pieces go to a temporary file as they come; when they turn out to be the very bytes of the
+// file (by the digest noted of it, unchanged since, or else by reading it), the temporary is
+// removed unflushed and the file left as it is. The digest of the bytes is noted for the file
+// left or written, as WriteFileAtomicUnlessSame notes it.
+TOOLBOX_API bool WriteFileAtomicUnlessSameInPieces(
+    const std::string& path, const std::function<bool(std::string& piece)>& next);
+
 // The first half of WriteFileAtomic, for writers that put several files in place together:
 // writes `bytes` to a new temporary file in the folder of `path`, with the mode of the file at
 // `path` (or the usual default), and returns the temporary's name; the caller renames it

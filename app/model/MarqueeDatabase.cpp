@@ -309,7 +309,8 @@ ModelResult SaveMarqueeGroups(const std::vector<MarqueeComGroup>& table,
                               const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
-    if (!WriteFileAtomic(path, BuildMarqueeGroupFile(table))) {
+    // A table saved again without a change leaves its file as it is.
+    if (!WriteFileAtomicUnlessSame(path, BuildMarqueeGroupFile(table))) {
         ModelResult failed(FileAccessMessage(path, errno));
         return failed.Add(MakeModelMessage(IDS_GRP_FILE_ERROR, MB_ICONERROR));
     }

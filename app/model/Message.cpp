@@ -435,14 +435,19 @@ std::string Message::BuildRecord(bool wireForm, const MessageRecordContext& cont
 
 namespace {
 
+// The data type a record under `context` gives the trigger tag `tag`.
+int TriggerDataType(const MessageRecordContext& context, uint32_t tag)
+{
+    return context.triggerDataType ? context.triggerDataType(tag)
+                                   : DefaultMessageTagDataType(ADDR_TYPE_MESSAGE_TRIGGER);
+}
+
 // The full record of `m`, appended to `r`.
 void AppendFullRecord(const Message& m, std::string* r, bool wireForm,
                       const MessageRecordContext& context)
 {
     const size_t start = r->size();
-    const int t = context.triggerDataType
-                      ? context.triggerDataType(m.triggerTag)
-                      : DefaultMessageTagDataType(ADDR_TYPE_MESSAGE_TRIGGER);
+    const int t = TriggerDataType(context, m.triggerTag);
     const size_t width = ValueWidth(t);
     // The fixed fields are put together here and go into the record in one piece; the
     // length's three bytes are filled in by FinishRecord.
@@ -531,6 +536,19 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
     else
         AppendFullRecord(*this, out, false, context);
     return out->size() - before;
+}
+
+bool Message::RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
+                                 const MessageRecordContext& context)
+{
+    // The fields a context decides (see AppendFullRecord and AppendPowerUpRecord): the
+    // revision at 5, and past the type at 6, the trigger's data type at 16.
+    if (record.size() < 7 || static_cast<uint8_t>(record[5]) != (context.newModel ? 1 : 0))
+        return false;
+    if (static_cast<uint8_t>(record[6]) == MSG_TYPE_POWER_UP)
+        return true;
+    const int t = TriggerDataType(context, triggerTag);
+    return record.size() > 16 && t >= 0 && t <= 0xFF && static_cast<uint8_t>(record[16]) == t;
 }
 
 inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,

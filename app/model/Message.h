@@ -120,6 +120,11 @@ public:
     int LineBeyondRecord(bool wireForm, size_t* bytes = nullptr) const;
     // Appends the file form to `out`; returns its length.
     size_t WriteRecord(std::string* out, const MessageRecordContext& context) const;
+    // Whether `record`, which WriteRecord wrote for a message whose trigger tag is
+    // `triggerTag`, is what it writes for that message under `context` too: the same kind of
+    // device, and the same data type of the trigger tag (nothing else of a context counts).
+    static bool RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
+                                   const MessageRecordContext& context);
     // Reads one record from the start of `bytes`: returns the record's length, or 0 when the
     // bytes do not hold a whole record of this format (the message is then unreliable).
     size_t ReadRecord(std::string_view bytes);

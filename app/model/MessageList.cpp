@@ -47,12 +47,13 @@ MessageList& MessageList::operator=(const MessageList& other)
     RemoveAll();
     m_messages.reserve(other.m_messages.size());
     for (const Entry& e : other.m_messages) {
-        m_messages.push_back(
-            Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr, e.record, e.number});
+        m_messages.push_back(Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr,
+                                   e.record, e.number, e.savedTrigger, e.saved});
         m_present[e.number] = true;
     }
     // Records are never changed in place, so the copy shares the bytes they are in.
     m_records = other.m_records;
+    m_saved = other.m_saved;
     sortKey = other.sortKey;
     RecheckOrder();
     return *this;
@@ -87,6 +88,18 @@ const Message& MessageList::View(const Entry& entry, Message& scratch) const
     scratch.Reset();
     scratch.ReadRecord(std::string_view(*m_records).substr(entry.record));
     return scratch;
+}
+
+std::string_view MessageList::SavedRecord(const Entry& entry) const
+{
+    if (entry.saved == kNotSaved || !m_saved || entry.saved >= m_saved->size())
+        return {};
+    const std::string_view rest = std::string_view(*m_saved).substr(entry.saved);
+    // The record's length (its first three bytes) counts the whole record.
+    const size_t length = rest.size() < 3 ? 0
+                          : static_cast<uint8_t>(rest[0]) | (static_cast<uint8_t>(rest[1]) << 8) |
+                                (static_cast<size_t>(static_cast<uint8_t>(rest[2])) << 16);
+    return length >= 3 && length <= rest.size() ? rest.substr(0, length) : std::string_view();
 }
 
 Message MessageList::CopyOf(const Entry& entry) const
@@ -231,6 +244,7 @@ bool MessageList::Replace(const Message& message)
         *e.message = message;
     else
         e.message = std::make_unique<Message>(message);
+    e.saved = kNotSaved;
     return true;
 }
 
@@ -255,6 +269,7 @@ void MessageList::RemoveAll()
     std::fill(m_present.begin(), m_present.end(), false);
     m_messages.clear();
     m_records.reset();
+    m_saved.reset();
     m_cachedIndex = -1;
     m_ordered = true;
 }
@@ -316,7 +331,9 @@ ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
     MessageTagReferences references;
     for (Entry& e : m_messages) {
         if (e.message) {
+            // The message may take the index of a tag made for it.
             report.Add(e.message->AddTagUsesChecked(tags));
+            e.saved = kNotSaved;
             continue;
         }
         // A record's uses are taken from its tag references, in the order a message adds
@@ -340,6 +357,7 @@ ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
             View(e, scratch);
             scratch.triggerTag = trigger;
             e.message = std::make_unique<Message>(scratch);
+            e.saved = kNotSaved;
         }
     }
     return report;
@@ -348,8 +366,12 @@ ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
 bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context,
                           MessageWriteProgress* progress) const
 {
-    if (!out)
-        return false;
+    return out && Encode(out, context, progress, nullptr);
+}
+
+bool MessageList::Encode(std::string* out, const MessageRecordContext& context,
+                         MessageWriteProgress* progress, std::vector<SavedAt>* at) const
+{
     if (m_messages.empty())
         return true;
     const int count = GetCount();
@@ -378,22 +400,55 @@ bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context
         }
     };
     const size_t entries = m_messages.size();
+    // Only a message that is written anew is looked at.
+    const auto written = [this](size_t i) {
+        return m_messages[i].message && m_messages[i].saved == kNotSaved;
+    };
+    // Records taken from the last save's image that lie one after another there go out in one
+    // piece: [runStart, runEnd) of *m_saved, not yet appended.
+    size_t runStart = 0, runEnd = 0;
+    const auto appendRun = [&] {
+        out->append(*m_saved, runStart, runEnd - runStart);
+        runStart = runEnd = 0;
+    };
     for (size_t i = 0; i < entries; ++i) {
-        if (i + kMessageAhead < entries && m_messages[i + kMessageAhead].message)
+        if (i + kMessageAhead < entries && written(i + kMessageAhead))
             fieldsAhead(*m_messages[i + kMessageAhead].message);
-        if (i + kTextAhead < entries && m_messages[i + kTextAhead].message) {
+        if (i + kTextAhead < entries && written(i + kTextAhead)) {
             const Message& m = *m_messages[i + kTextAhead].message;
             __builtin_prefetch(m.activeLine.text.data());
             __builtin_prefetch(m.inactiveLine.text.data());
         }
         const Entry& e = m_messages[i];
-        View(e, scratch).WriteRecord(out, context);
+        // A message unchanged since the last save whose record the context writes alike
+        // takes the record as that save wrote it.
+        const std::string_view saved = SavedRecord(e);
+        if (!saved.empty() && Message::RecordWrittenAlike(saved, e.savedTrigger, context)) {
+            if (e.saved != runEnd || runEnd == runStart) {
+                if (runEnd != runStart)
+                    appendRun();
+                runStart = e.saved;
+            }
+            if (at)
+                at->push_back({out->size() + (e.saved - runStart), e.savedTrigger});
+            runEnd = e.saved + saved.size();
+        } else {
+            if (runEnd != runStart)
+                appendRun();
+            const size_t start = out->size();
+            const Message& m = View(e, scratch);
+            m.WriteRecord(out, context);
+            if (at)
+                at->push_back({start, m.triggerTag});
+        }
         ++position;
         if (progress)
             progress->Step(progress->ShowsNextStep()
                                ? LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count)
                                : std::string());
     }
+    if (runEnd != runStart)
+        appendRun();
     if (progress)
         progress->End();
     return true;
@@ -478,10 +533,19 @@ ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
+    std::vector<SavedAt> at;
+    at.reserve(m_messages.size());
     // A list saved again without a change leaves its file as it is (no write, no flush).
-    if (!WriteAll(&bytes, context, progress) || !WriteFileAtomicUnlessSame(path, bytes)) {
+    if (!Encode(&bytes, context, progress, &at) || !WriteFileAtomicUnlessSame(path, bytes)) {
         ModelResult failed(FileAccessMessage(path, errno));
         return failed.Add(MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR));
+    }
+    // The image is kept, and each message knows its record in it until it changes: the next
+    // save writes again only the messages changed since.
+    m_saved = std::make_shared<const std::string>(std::move(bytes));
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        m_messages[i].saved = at[i].at;
+        m_messages[i].savedTrigger = at[i].trigger;
     }
     return {};
 }
@@ -502,6 +566,7 @@ ModelResult MessageList::Load(const std::string& projectPath, bool powerUp,
     const bool whole = read.ReadRecords(*read.m_records, true, progress);
     m_messages.swap(read.m_messages);
     m_records.swap(read.m_records);
+    m_saved.reset();
     m_present.swap(read.m_present);
     m_ordered = read.m_ordered;
     m_cachedIndex = -1;

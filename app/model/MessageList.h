@@ -99,7 +99,9 @@ public:
     // bytes end in a damaged or cut record: the messages read before it are kept.
     bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
     // The project's ".mmd" (power-up) or ".mad" file; a failed write gives the file error
-    // and "Error M01_3". The trigger tags' data types are those of `tags`.
+    // and "Error M01_3". The trigger tags' data types are those of `tags`. The list keeps the
+    // image it saved (its copies share it): the next save takes from it the records of the
+    // messages unchanged since that the context writes alike, and writes the others anew.
     ModelResult Save(const std::string& projectPath, bool powerUp, const TagPtrList& tags,
                      MessageWriteProgress* progress = nullptr) const;
     ModelResult Save(const std::string& projectPath, bool powerUp,
@@ -116,10 +118,22 @@ private:
     // (m_records) until it is replaced: a file of 65,000 messages then reads without an object
     // and two text buffers per message, and the record is parsed whenever the message is
     // asked for (every message goes out as a copy anyway).
+    static constexpr size_t kNotSaved = size_t(-1);
     struct Entry {
         std::unique_ptr<Message> message;  // null while the message is its record
         size_t record = 0;                // where the record starts in *m_records
         uint16_t number = 0;
+        // The trigger tag the record in *m_saved was written for (so that the message need
+        // not be looked at to tell whether the record still holds).
+        mutable uint32_t savedTrigger = 0;
+        // Where the message's record starts in *m_saved, the image of the list's last save,
+        // while the message is unchanged since; kNotSaved otherwise.
+        mutable size_t saved = kNotSaved;
+    };
+    // Where a message's record went in a save's image, and the trigger tag it was written for.
+    struct SavedAt {
+        size_t at;
+        uint32_t trigger;
     };
 
     void Cache(int index) { m_cachedIndex = index; }
@@ -133,12 +147,21 @@ private:
     // The message of `entry`: the entry's own, or its record parsed into `scratch`.
     const Message& View(const Entry& entry, Message& scratch) const;
     Message CopyOf(const Entry& entry) const;
+    // The record of `entry` in the image of the last save; empty when it has none there.
+    std::string_view SavedRecord(const Entry& entry) const;
+    // WriteAll; `at` (when given) receives where each message's record starts in *out.
+    bool Encode(std::string* out, const MessageRecordContext& context,
+                MessageWriteProgress* progress, std::vector<SavedAt>* at) const;
     // ReadAll; with `keepRecords` the messages stay records in `bytes`, which are *m_records.
     bool ReadRecords(std::string_view bytes, bool keepRecords, MessageWriteProgress* progress);
 
     std::vector<Entry> m_messages;
     // The bytes of the file the list was loaded from (shared by copies of the list).
     std::shared_ptr<const std::string> m_records;
+    // The file image of the list's last save (shared by copies of the list): a save takes
+    // the record of a message unchanged since from it, where the context writes it alike,
+    // rather than writing it again.
+    mutable std::shared_ptr<const std::string> m_saved;
     std::vector<bool> m_present;  // by message number
     bool m_ordered = true;  // the numbers run in the direction of `ascending`
     int m_cachedIndex = -1;

@@ -192,7 +192,8 @@ ModelResult ProjectAttributes::WriteFile(const std::string& path)
     if (!ReadWholeFile(path, bytes))
         return FileAccessMessage(path, errno);
     Write(bytes);
-    if (!WriteFileAtomic(path, bytes))
+    // A record that holds these fields already is left as it is.
+    if (!WriteFileAtomicUnlessSame(path, bytes))
         return FileAccessMessage(path, errno);
     return {};
 }

@@ -107,7 +107,8 @@ ModelResult ProjectOptions::Save(const std::string& projectPath, bool defaults)
                m_DatabaseDlgOptions.m_wColumnWidths[i]);
     image[kOffNameAsAddress] = static_cast<char>(m_bTagNameAsAddress);
 
-    if (!WriteFileAtomic(path, image)) {
+    // Options saved again without a change leave their file as it is.
+    if (!WriteFileAtomicUnlessSame(path, image)) {
         ModelResult failed(FileAccessMessage(path, errno));
         return failed.Add(MakeModelMessage(IDS_OPTIONS_CREATE_FAILED, MB_OK | MB_ICONERROR));
     }

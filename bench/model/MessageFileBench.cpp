@@ -22,27 +22,31 @@ std::string Bytes(std::initializer_list<int> list)
     return s;
 }
 
+// The full list, made in memory (no message is its record, and none was saved).
+MessageList MakeFullList()
+{
+    MessageList l;
+    for (int n = 1; n <= kMessages; ++n) {
+        Message m;
+        m.number = static_cast<uint16_t>(n);
+        m.type = static_cast<uint32_t>(n % 3);
+        m.triggerTag = static_cast<uint32_t>(n % 300);
+        m.allowInactive = n % 2;
+        m.activeLine.enableScrolling = n % 4 == 0;
+        m.activeLine.blinks = n % 5 == 0;
+        m.activeLine.SetText("Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
+                             Bytes({0x1B, 8, 6, static_cast<int>(n & 0xFF), 1, 0, 5, 1, 1}) +
+                             Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level high at " +
+                             Bytes({0x1B, 3, 8, 1, 0xFF}));
+        m.inactiveLine.SetText("Tank " + std::to_string(n) + " normal");
+        l.Add(m);
+    }
+    return l;
+}
+
 const MessageList& FullList()
 {
-    static const MessageList list = [] {
-        MessageList l;
-        for (int n = 1; n <= kMessages; ++n) {
-            Message m;
-            m.number = static_cast<uint16_t>(n);
-            m.type = static_cast<uint32_t>(n % 3);
-            m.triggerTag = static_cast<uint32_t>(n % 300);
-            m.allowInactive = n % 2;
-            m.activeLine.enableScrolling = n % 4 == 0;
-            m.activeLine.blinks = n % 5 == 0;
-            m.activeLine.SetText("Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
-                                 Bytes({0x1B, 8, 6, static_cast<int>(n & 0xFF), 1, 0, 5, 1, 1}) +
-                                 Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level high at " +
-                                 Bytes({0x1B, 3, 8, 1, 0xFF}));
-            m.inactiveLine.SetText("Tank " + std::to_string(n) + " normal");
-            l.Add(m);
-        }
-        return l;
-    }();
+    static const MessageList list = MakeFullList();
     return list;
 }
 
@@ -86,6 +90,8 @@ const MessageList& ChangedList()
 
 // What a user waits for when saving after an edit: two lists that differ in one message saved
 // in turn, so that every save writes the file (against BM_RawWrite, the same bytes written).
+// Each list takes the records of its messages from its own save before, as a project's list
+// does after an edit of a message.
 void BM_SaveMessageFileChanged(benchmark::State& state)
 {
     const MessageList* lists[2] = {&FullList(), &ChangedList()};
@@ -95,11 +101,12 @@ void BM_SaveMessageFileChanged(benchmark::State& state)
         benchmark::DoNotOptimize(lists[++turn % 2]->Save(project, false, Context()));
 }
 
-// The save's encoding alone: the records of the whole list into the file image, without the
-// write.
+// The encoding of every message of the full list into the file image, without the write: a
+// list that was never saved (a save after another takes the records of the messages unchanged
+// since from it).
 void BM_EncodeMessageFile(benchmark::State& state)
 {
-    const MessageList& list = FullList();
+    static const MessageList list = MakeFullList();
     std::string bytes;
     for (auto _ : state) {
         bytes.clear();

@@ -1,7 +1,6 @@
 #include "Ledger.h"
 
 #include "FileUtil.h"
-#include "MemoryHints.h"
 #include "MessageBox.h"
 
 #include <libdeflate.h>
@@ -11,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,8 +88,6 @@ uint32_t Crc32(uint32_t crc, const char* bytes, size_t size)
 {
     return libdeflate_crc32(crc, bytes, size);
 }
-
-uint32_t Crc32(const std::string& bytes) { return Crc32(0, bytes.data(), bytes.size()); }
 
 void PutLe(std::string& out, uint32_t value, int width)
 {
@@ -228,69 +226,272 @@ struct FileCloser {
 
 void Ledger::SetProgramLoader(int kind) { g_programKind = kind; }
 
+namespace {
+
+// A project file to pack: where it is, open, what it is, and its CRC-32.
+struct Source {
+    const Role* role = nullptr;
+    std::string path;
+    int fd = -1;
+    FileSeen seen;
+    uint32_t size = 0;
+    uint32_t crc = 0;
+};
+
+// What the latest packs found, so that a save need not read what it has packed before: the
+// CRC-32 of files packed, and for each single file, the project files it was packed from and
+// the single file as the pack left it. Each holds while the files are unchanged (identity,
+// size and nanosecond times); on a file system that keeps whole seconds none is trusted.
+struct KnownCrc {
+    FileSeen seen;
+    uint32_t crc;
+};
+struct KnownPack {
+    std::string projectPath, singleFile;
+    int programKind;
+    std::vector<FileSeen> sources; // one per role, size -1 for a file the project lacks
+    FileSeen packed;
+};
+std::mutex g_knownLock;
+std::vector<KnownCrc> g_knownCrcs;
+std::vector<KnownPack> g_knownPacks;
+constexpr size_t kKnownCrcs = 32, kKnownPacks = 4;
+
+bool Trusted(const FileSeen& seen) { return seen.size >= 0 && !seen.CoarseTimes(); }
+
+bool KnownCrcOf(const FileSeen& seen, uint32_t& crc)
+{
+    if (!Trusted(seen))
+        return false;
+    std::lock_guard<std::mutex> lock(g_knownLock);
+    for (const KnownCrc& known : g_knownCrcs)
+        if (known.seen.SameAs(seen)) {
+            crc = known.crc;
+            return true;
+        }
+    return false;
+}
+
+void NoteCrc(const FileSeen& seen, uint32_t crc)
+{
+    if (!Trusted(seen))
+        return;
+    std::lock_guard<std::mutex> lock(g_knownLock);
+    g_knownCrcs.erase(std::remove_if(g_knownCrcs.begin(), g_knownCrcs.end(),
+                                     [&](const KnownCrc& known) {
+                                         return known.seen.device == seen.device &&
+                                                known.seen.inode == seen.inode;
+                                     }),
+                      g_knownCrcs.end());
+    if (g_knownCrcs.size() >= kKnownCrcs)
+        g_knownCrcs.erase(g_knownCrcs.begin());
+    g_knownCrcs.push_back({seen, crc});
+}
+
+// Whether the single file `target` is as the last pack of the very project files (unchanged
+// since) left it: the pack would write its bytes again.
+bool PackedAlready(const KnownPack& now)
+{
+    if (!Trusted(now.packed) ||
+        !std::all_of(now.sources.begin(), now.sources.end(),
+                     [](const FileSeen& seen) { return seen.size < 0 || Trusted(seen); }))
+        return false;
+    std::lock_guard<std::mutex> lock(g_knownLock);
+    for (const KnownPack& known : g_knownPacks)
+        if (known.projectPath == now.projectPath && known.singleFile == now.singleFile &&
+            known.programKind == now.programKind && known.packed.SameAs(now.packed) &&
+            std::equal(known.sources.begin(), known.sources.end(), now.sources.begin(),
+                       now.sources.end(), [](const FileSeen& a, const FileSeen& b) {
+                           return a.size < 0 ? b.size < 0 : a.SameAs(b);
+                       }))
+            return true;
+    return false;
+}
+
+void NotePack(KnownPack pack)
+{
+    std::lock_guard<std::mutex> lock(g_knownLock);
+    g_knownPacks.erase(std::remove_if(g_knownPacks.begin(), g_knownPacks.end(),
+                                      [&](const KnownPack& known) {
+                                          return known.singleFile == pack.singleFile;
+                                      }),
+                       g_knownPacks.end());
+    if (g_knownPacks.size() >= kKnownPacks)
+        g_knownPacks.erase(g_knownPacks.begin());
+    g_knownPacks.push_back(std::move(pack));
+}
+
+// The CRC-32 of the `size` bytes of the open file, read a piece at a time into `buffer`;
+// false (errno set, 0 when the file ends before them) when they cannot be read.
+bool CrcOfFile(int fd, uint32_t size, std::vector<char>& buffer, uint32_t& crc)
+{
+    crc = 0;
+    for (uint64_t done = 0; done < size;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - done));
+        if (!ReadAt(fd, done, buffer.data(), n))
+            return false;
+        crc = Crc32(crc, buffer.data(), n);
+        done += n;
+    }
+    return true;
+}
+
+// How a pack ended.
+enum class Packed { Done, Failed, SourceChanged };
+
+Packed Pack(const std::string& projectPath, const std::string& singleFilePath, bool trustKnown)
+{
+    // Each file of the project is opened once and read as it is written to the single file,
+    // a piece at a time: the single file is never held whole, nor any of its files.
+    std::vector<Source> sources;
+    struct Closer {
+        std::vector<Source>& sources;
+        ~Closer()
+        {
+            for (const Source& source : sources)
+                if (source.fd >= 0)
+                    ::close(source.fd);
+        }
+    } closer{sources};
+    KnownPack now{projectPath, SaveTarget(singleFilePath), g_programKind, {}, {}};
+    for (const Role& role : kRoles) {
+        std::string path = WithExtension(projectPath, role.extension);
+        if (!Exists(path)) {
+            if (role.code == kRoleAttributes) {
+                ReportError("Unable to read the project file", path, ENOENT);
+                return Packed::Failed;
+            }
+            now.sources.emplace_back(); // a file the project does not have
+            continue;
+        }
+        Source source;
+        source.role = &role;
+        source.path = std::move(path);
+        source.fd = OpenRegularFile(source.path);
+        if (source.fd < 0) {
+            ReportError("Unable to read the project file", source.path, errno);
+            return Packed::Failed;
+        }
+        sources.push_back(source);
+        Source& added = sources.back();
+        added.seen = SeeFile(added.fd);
+        if (added.seen.size < 0 || added.seen.size > 0xFFFFFFFF) {
+            ReportError("Unable to read the project file", added.path,
+                        added.seen.size < 0 ? EIO : EFBIG);
+            return Packed::Failed;
+        }
+        added.size = static_cast<uint32_t>(added.seen.size);
+        now.sources.push_back(added.seen);
+    }
+    // A project saved again without a change packs to the very bytes the single file holds,
+    // packed from these very files: it is left as it is, unread.
+    now.packed = SeeFileAt(now.singleFile);
+    if (trustKnown && PackedAlready(now))
+        return Packed::Done;
+
+    // The CRC-32 of each file goes before its bytes: it is known from a pack of the file
+    // unchanged since, or read first.
+    std::vector<char> buffer(kPiece);
+    for (Source& source : sources) {
+        if (trustKnown && KnownCrcOf(source.seen, source.crc))
+            continue;
+        if (!CrcOfFile(source.fd, source.size, buffer, source.crc)) {
+            ReportError("Unable to read the project file", source.path, errno != 0 ? errno : EIO);
+            return Packed::Failed;
+        }
+    }
+
+    // The pieces: the header; then for each file its head and its bytes, whose CRC-32 is
+    // taken again as they pass, so that a file changed since its CRC was known is never packed
+    // under a CRC its bytes do not have.
+    size_t at = 0;        // the source being written
+    uint64_t done = 0;    // of its bytes
+    bool headDone = false, headerDone = false;
+    uint32_t crc = 0;
+    Packed outcome = Packed::Done;
+    int readError = 0;
+    const bool written = WriteFileAtomicUnlessSameInPieces(singleFilePath, [&](std::string& piece) {
+        // `piece` holds the piece before: a piece of bytes of the same size is read over it.
+        if (!headerDone) {
+            headerDone = true;
+            piece.assign(kMagic, sizeof kMagic);
+            PutLe(piece, kFormatVersion, 2);
+            PutLe(piece, static_cast<uint32_t>(g_programKind) & 0xFFFF, 2);
+            PutLe(piece, static_cast<uint32_t>(sources.size()), 2);
+            PutLe(piece, 0, 2);
+            return true;
+        }
+        while (at < sources.size()) {
+            const Source& source = sources[at];
+            if (!headDone) {
+                headDone = true;
+                done = 0;
+                crc = 0;
+                piece.assign(1, static_cast<char>(source.role->code));
+                PutLe(piece, 0, 3);
+                PutLe(piece, source.size, 4);
+                PutLe(piece, source.crc, 4);
+                return true;
+            }
+            if (done < source.size) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, source.size - done));
+                piece.resize(n);
+                if (!ReadAt(source.fd, done, piece.data(), n)) {
+                    if (errno == 0)
+                        outcome = Packed::SourceChanged; // it ends before its size now
+                    else
+                        readError = errno;
+                    return false;
+                }
+                crc = Crc32(crc, piece.data(), n);
+                done += n;
+                return true;
+            }
+            // The whole file passed: the bytes its CRC-32 was taken of, and no more.
+            if (crc != source.crc || !SeeFile(source.fd).SameAs(source.seen)) {
+                outcome = Packed::SourceChanged;
+                errno = 0;
+                return false;
+            }
+            ++at;
+            headDone = false;
+        }
+        piece.clear(); // the end
+        return true;
+    });
+    if (outcome == Packed::SourceChanged) {
+        if (trustKnown)
+            return outcome;
+        ReportError("Unable to read the project file", sources[at].path, EAGAIN);
+        return Packed::Failed;
+    }
+    if (readError != 0) {
+        ReportError("Unable to read the project file", sources[at].path, readError);
+        return Packed::Failed;
+    }
+    if (!written) {
+        ReportError("Unable to write the project file", singleFilePath, errno);
+        return Packed::Failed;
+    }
+    for (const Source& source : sources)
+        NoteCrc(source.seen, source.crc);
+    now.packed = SeeFileAt(now.singleFile);
+    NotePack(std::move(now));
+    return Packed::Done;
+}
+
+} // namespace
+
 bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleFilePath)
 {
     if (projectPath.empty() || singleFilePath.empty() || PathsClash(singleFilePath, projectPath))
         return false;
-
-    std::string pack(kMagic, sizeof kMagic);
-    PutLe(pack, kFormatVersion, 2);
-    PutLe(pack, static_cast<uint32_t>(g_programKind) & 0xFFFF, 2);
-    PutLe(pack, 0, 2);  // entry count, filled in below
-    PutLe(pack, 0, 2);
-    // Room for the whole packed file at once, backed by huge pages where it is large: fresh
-    // memory costs a fault per page at its first touch, dear on a virtual machine, and a save
-    // of a large project otherwise spends more on those than on its bytes. (A file that grows
-    // meanwhile is packed whole all the same.)
-    uint64_t expected = pack.size();
-    for (const Role& role : kRoles) {
-        struct stat st {};
-        if (::stat(WithExtension(projectPath, role.extension).c_str(), &st) == 0 && st.st_size > 0)
-            expected += kEntryHeaderSize + static_cast<uint64_t>(st.st_size);
-    }
-    if (expected <= (uint64_t(1) << 30)) {
-        pack.reserve(static_cast<size_t>(expected));
-        if (pack.capacity() >= (size_t(4) << 20))
-            AdviseHugePages(pack.data(), pack.capacity());
-    }
-    // One buffer for the files in turn.
-    std::string bytes;
-    uint32_t count = 0;
-    for (const Role& role : kRoles) {
-        const std::string path = WithExtension(projectPath, role.extension);
-        if (!Exists(path)) {
-            if (role.code == kRoleAttributes) {
-                ReportError("Unable to read the project file", path, ENOENT);
-                return false;
-            }
-            continue;  // a file the project does not have
-        }
-        if (!ReadWholeFile(path, bytes)) {
-            ReportError("Unable to read the project file", path, errno);
-            return false;
-        }
-        if (bytes.size() > 0xFFFFFFFFu) {
-            ReportError("Unable to read the project file", path, EFBIG);
-            return false;
-        }
-        pack.push_back(static_cast<char>(role.code));
-        PutLe(pack, 0, 3);
-        PutLe(pack, static_cast<uint32_t>(bytes.size()), 4);
-        PutLe(pack, Crc32(bytes), 4);
-        pack += bytes;
-        ++count;
-    }
-    pack[12] = static_cast<char>(count & 0xFF);
-    pack[13] = static_cast<char>(count >> 8);
-
-    // A project saved again without a change packs to the very bytes on disk: the file is left
-    // as it is rather than written and flushed again. The digest of the bytes is noted for the
-    // file, so that the project's lock need not read them again.
-    if (!WriteFileAtomicUnlessSame(singleFilePath, pack, DigestOfBytes(pack))) {
-        ReportError("Unable to write the project file", singleFilePath, errno);
-        return false;
-    }
-    return true;
+    // A file that changed while it was packed (its bytes are not those its CRC-32 was taken
+    // of) is packed again, every file read afresh; a second change gives the save up.
+    Packed packed = Pack(projectPath, singleFilePath, true);
+    if (packed == Packed::SourceChanged)
+        packed = Pack(projectPath, singleFilePath, false);
+    return packed == Packed::Done;
 }
 
 #ifdef LUMICADE_TEST_SEAMS

@@ -465,18 +465,25 @@ std::string WriteFileBesideInPieces(const std::string& asked,
     return temp;
 }
 
+namespace {
+
+// PutInPlace, the temporary removed when it fails (errno kept).
+bool PutInPlaceOrRemove(const std::string& temp, const std::string& path)
+{
+    if (PutInPlace(temp, path))
+        return true;
+    const int saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved;
+    return false;
+}
+
+} // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes)
 {
     const std::string temp = WriteFileBeside(path, bytes);
-    if (temp.empty())
-        return false;
-    if (!PutInPlace(temp, path)) {
-        const int saved = errno;
-        ::unlink(temp.c_str());
-        errno = saved;
-        return false;
-    }
-    return true;
+    return !temp.empty() && PutInPlaceOrRemove(temp, path);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -525,6 +532,96 @@ bool WriteFileAtomicUnlessSame(const std::string& path, const std::vector<uint8_
 {
     return WriteFileAtomicUnlessSame(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+namespace {
+
+// The digest of the regular file at `path`, read a piece at a time, when it has `size` bytes;
+// "" when it cannot be read whole or has another size.
+std::string DigestOfFile(const std::string& path, uint64_t size)
+{
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return {};
+    XXH3_state_t* state = XXH3_createState();
+    XXH3_128bits_reset(state);
+    std::vector<char> piece(size_t(1) << 20);
+    uint64_t got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                got = size + 1;
+            break;
+        }
+        XXH3_128bits_update(state, piece.data(), static_cast<size_t>(n));
+        got += static_cast<uint64_t>(n);
+    }
+    ::close(fd);
+    std::string digest = got == size ? DigestText(XXH3_128bits_digest(state)) : std::string();
+    XXH3_freeState(state);
+    return digest;
+}
+
+} // namespace
+
+bool WriteFileAtomicUnlessSameInPieces(const std::string& asked,
+                                       const std::function<bool(std::string& piece)>& next)
+{
+    const std::string path = asked.empty() ? asked : SaveTarget(asked);
+    // Only a file that WriteFileAtomic would replace is compared (a file that may not be written
+    // is refused whatever it holds): by the digest noted of it, unchanged since, or else read.
+    struct stat old {};
+    FileSeen seen;
+    if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0)
+        seen = SeenOf(old);
+    const std::string noted = seen.CoarseTimes() ? std::string() : NotedFileDigest(seen);
+
+    // The digest is taken whether or not the lock's are left out: it is what tells the bytes
+    // from the file's.
+    struct Whole {
+        Whole() : state(XXH3_createState()) { XXH3_128bits_reset(state); }
+        ~Whole() { XXH3_freeState(state); }
+        Whole(const Whole&) = delete;
+        Whole& operator=(const Whole&) = delete;
+        XXH3_state_t* state;
+        uint64_t size = 0;
+    } made;
+    std::string madeDigest;
+    bool same = false;
+    std::string piece;
+    // The pieces go to the temporary as they come. Once the last is there the bytes are told
+    // from the file's: the very bytes leave the file as it is, and the temporary goes unflushed.
+    const std::string temp = WriteFileBesideInPieces(asked, [&](std::string_view& out) {
+        if (!next(piece))
+            return false;
+        out = piece;
+        if (!piece.empty()) {
+            XXH3_128bits_update(made.state, piece.data(), piece.size());
+            made.size += piece.size();
+            return true;
+        }
+        madeDigest = DigestText(XXH3_128bits_digest(made.state));
+        if (seen.size < 0 || made.size != static_cast<uint64_t>(seen.size) ||
+            !SeeFileAt(path).SameAs(seen))
+            return true;
+        same = noted.empty() ? DigestOfFile(path, made.size) == madeDigest : noted == madeDigest;
+        errno = 0;
+        return !same;
+    });
+    if (same) {
+        if (!DigestsLeftOut())
+            NoteFileDigest(seen, madeDigest);
+        return true;
+    }
+    if (temp.empty() || !PutInPlaceOrRemove(temp, asked))
+        return false;
+    if (!DigestsLeftOut())
+        NoteWritten(path, madeDigest);
+    return true;
 }
 
 int OpenRegularFile(const std::string& path)

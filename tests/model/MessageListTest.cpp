@@ -853,3 +853,75 @@ TEST(MessageFiles, CurrentContextFollowsTheDeviceType)
 }
 
 } // namespace
+
+// A save after another takes the records of the messages unchanged since from it, and writes
+// again only those changed and those the context now writes otherwise (the device family, the
+// trigger tag's data type): whatever happened in between, the file holds what writing every
+// message of the list afresh gives. For lists made in memory and lists loaded from a file.
+TEST(MessageFiles, ASaveAfterAnotherWritesWhatWritingEveryMessageAfreshGives)
+{
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "resave.lcm";
+    int tagTwoType = 5; // the data type of trigger tag 2; every other tag's is 5
+    const auto context = [&tagTwoType](bool newModel) {
+        MessageRecordContext c;
+        c.newModel = newModel;
+        c.triggerDataType = [&tagTwoType](uint32_t tag) { return tag == 2 ? tagTwoType : 5; };
+        return c;
+    };
+    const struct {
+        const char* name;
+        std::function<void(MessageList&, bool& newModel)> edit;
+    } cases[] = {
+        {"nothing", [](MessageList&, bool&) {}},
+        {"one message replaced",
+         [](MessageList& list, bool&) {
+             Message m = list.GetAt(3);
+             m.activeLine.SetText("Changed");
+             m.triggerTag = 2;
+             list.Replace(m);
+         }},
+        {"one message removed, one added",
+         [](MessageList& list, bool&) {
+             Message m = list.GetAt(5);
+             list.RemoveAt(5);
+             m.number = 300;
+             list.Add(m);
+         }},
+        {"sorted the other way round", [](MessageList& list, bool&) { list.Sort(ProjectTags(), 0); }},
+        {"the other device family", [](MessageList&, bool& newModel) { newModel = !newModel; }},
+        {"the trigger tag's data type", [&tagTwoType](MessageList&, bool&) { tagTwoType = 1; }},
+    };
+    for (const auto& c : cases) {
+        for (const bool powerUp : {false, true}) {
+            for (const bool loaded : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (powerUp ? ", power-up" : "") +
+                             (loaded ? ", loaded" : ""));
+                tagTwoType = 5;
+                bool newModel = false;
+                MessageList list = VariedList(powerUp);
+                if (loaded) {
+                    ASSERT_TRUE(ReportModelResult(list.Save(project, powerUp, context(newModel))));
+                    ASSERT_TRUE(ReportModelResult(list.Load(project, powerUp)));
+                }
+                ASSERT_TRUE(ReportModelResult(list.Save(project, powerUp, context(newModel))));
+                c.edit(list, newModel);
+                ASSERT_TRUE(ReportModelResult(list.Save(project, powerUp, context(newModel))));
+                std::string afresh;
+                for (int i = 0; i < list.GetCount(); ++i)
+                    list.GetAt(i).WriteRecord(&afresh, context(newModel));
+                std::string saved;
+                ASSERT_TRUE(ReadWholeFile(
+                    PrivateTempFolder() + (powerUp ? "resave.mmd" : "resave.mad"), saved));
+                EXPECT_EQ(saved, afresh);
+                // A copy of the list saves the same.
+                const MessageList copy(list);
+                ASSERT_TRUE(ReportModelResult(copy.Save(project, powerUp, context(newModel))));
+                ASSERT_TRUE(ReadWholeFile(
+                    PrivateTempFolder() + (powerUp ? "resave.mmd" : "resave.mad"), saved));
+                EXPECT_EQ(saved, afresh);
+            }
+        }
+    }
+    EXPECT_EQ(prompter.Count(), 0u);
+}

@@ -116,3 +116,29 @@ TEST(LedgerReadOnly, PackingOntoAReadOnlyProjectKeepsIt)
     EXPECT_NE(prompter.Last().text.find("Permission denied"), std::string::npos);
     EXPECT_EQ(Names(packs), std::vector<std::string>{"Plant.lcm"});
 }
+
+// A pack written piece by piece onto a disk that fills up half-way leaves the old packed file
+// byte for byte and no temporary beside it, and says which file could not be written.
+TEST(LedgerFullDisk, FailedPackLeavesTheOldPackedFileByteIdentical)
+{
+    const std::string source = FreshFolder("fulldisk-pack-source");
+    const std::string packs = FreshFolder("fulldisk-packs");
+    SmallDisk disk(packs);
+    ASSERT_TRUE(disk.Ready()) << "neither a tmpfs nor a file-size limit could be had";
+    // The old packed file fits; the new one, its messages grown past the disk, does not.
+    WriteBytes(source + "Plant.grq", std::string(2000, 'A'));
+    WriteBytes(source + "Plant.mtd", std::string(60000, 'T'));
+    WriteBytes(source + "Plant.mad", std::string(20000, 'M'));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(source + "Plant.grq", packs + "Plant.lcm"));
+    const std::string old = ReadBytes(packs + "Plant.lcm");
+    WriteBytes(source + "Plant.mad", std::string(400 * 1024, 'N'));
+
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(source + "Plant.grq", packs + "Plant.lcm"));
+    disk.Release();
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_NE(prompter.Last().text.find(packs + "Plant.lcm"), std::string::npos)
+        << prompter.Last().text;
+    EXPECT_EQ(ReadBytes(packs + "Plant.lcm"), old);
+    EXPECT_EQ(Names(packs), std::vector<std::string>{"Plant.lcm"}) << "no temporary left";
+}

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -385,4 +387,36 @@ TEST_F(LedgerTest, ABigEntryIsUnpackedWithinTheMemoryOfAPiece)
     std::string head(attributes.size(), '\0');
     unpacked.read(head.data(), static_cast<std::streamsize>(head.size()));
     EXPECT_EQ(head, attributes);
+}
+
+// A pack of the very files packed before, unchanged since, leaves the single file as it is; a
+// file rewritten in place with other bytes of its size is packed with those bytes (and their
+// CRC-32), also where the file system keeps whole seconds and the rewrite left its times as
+// they were, so that what a pack knew of a file is never taken for what it holds now.
+TEST_F(LedgerTest, APackKnowsAFileOnlyWhileItIsUnchanged)
+{
+    for (const bool coarse : {false, true}) {
+        SCOPED_TRACE(coarse ? "whole seconds" : "nanoseconds");
+        SetUp();
+        MakeProject(0x7F);
+        SetCoarseFileTimesForTests(coarse);
+        ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+        const FileSeen packed = SeeFileAt(m_packs + "Plant.lcm");
+        ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+        EXPECT_EQ(SeeFileAt(m_packs + "Plant.lcm").inode, packed.inode) << "left as it is";
+
+        std::string messages = ReadBytes(m_source + "Plant.mad");
+        messages[0] = 'X';
+        const int fd = ::open((m_source + "Plant.mad").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, messages.data(), 1, 0), 1);
+        ::close(fd);
+        ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+        SetCoarseFileTimesForTests(false);
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                    m_work + "W.lcm"))
+            << "the CRC-32 is that of the bytes packed";
+        EXPECT_EQ(ReadBytes(m_work + "W.mad"), messages);
+        EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "AppServices.h"
 #include "FileFaultsForTests.h"
+#include "ProjectOptions.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
 
@@ -15,7 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // Changes every part of the open project that a save writes: a tag, a message, a power-up
-// message and the marquee groups (the attributes and the options are written each time).
+// message, the marquee groups, the attributes and the options (a file that holds its bytes
+// already is not written).
 void ChangeEverything(int round) {
     ModelResult report;
     ASSERT_NE(TagDatabase(ProjectTags()).CreateDefaultTag(uint32_t(round) + 1, 72, false, report),
@@ -31,6 +33,8 @@ void ChangeEverything(int round) {
     theApp.Project().PowerUpMessages().RemoveAll();
     ASSERT_TRUE(theApp.Project().PowerUpMessages().Add(p));
     theApp.Project().MarqueeGroups()[0].name = "Group " + std::to_string(round);
+    theApp.Project().Attributes().m_wYearTag = uint16_t(100 + round);
+    SetTagNameAsAddressOption(uint8_t(round % 2));
     theApp.Project().Changes().SetTagsModified();
     theApp.Project().Changes().SetMessagesModified();
 }
@@ -84,6 +88,7 @@ TEST_F(ShellTest, EachFailedCallOfASaveLeavesTheProjectFileAsItWas) {
     for (int kind : {PFK_MTD, PFK_MMD, PFK_MAD, PFK_GRP, PFK_MPO})
         written.insert(GetProjectFilePath(g_strProjectPath, kind));
     EXPECT_EQ(failedFiles, written);
+    SetTagNameAsAddressOption(0);
 }
 
 // Copy Project As saves first and then packs the working files into the copy. Each call of

@@ -273,3 +273,84 @@ TEST(AtomicWrite, AModeTheFileSystemCannotKeepLeavesTheWriteToIt)
             << "no temporary left";
     }
 }
+
+// The bytes given a piece at a time: a file that holds them already stays the very file (known
+// by the digest noted of it, or read), any other content is written whole, and a save that the
+// giver of the pieces gives up midway (or that may not write the file) leaves the old file as
+// it was; no temporary is ever left.
+TEST(AtomicWrite, UnlessSameInPiecesWritesOnlyOtherBytesAndGivesUpCleanly)
+{
+    const std::string folder = PrivateTempFolder() + "unless-same-pieces/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::vector<std::string> pieces = {"project ", std::string(70000, 'x'), " bytes"};
+    std::string whole;
+    for (const std::string& piece : pieces)
+        whole += piece;
+    const struct {
+        const char* name;
+        std::string before; // empty: no file
+        bool noted;         // written by this function before (its digest noted)
+        mode_t mode;
+        int failAtPiece;    // the giver gives up when asked for this piece (0: never)
+        bool ok;
+        bool sameFile;
+    } cases[] = {
+        {"same bytes, noted", whole, true, 0644, 0, true, true},
+        {"same bytes, read", whole, false, 0644, 0, true, true},
+        {"one byte other", whole.substr(0, whole.size() - 1) + "S", true, 0644, 0, true, false},
+        {"shorter", "project bytes", false, 0644, 0, true, false},
+        {"missing", "", false, 0644, 0, true, false},
+        {"given up at the first piece", "old", false, 0644, 1, false, true},
+        {"given up midway", "old", false, 0644, 3, false, true},
+        {"given up midway, same bytes", whole, true, 0644, 3, false, true},
+        {"read-only", whole, false, 0444, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "Trial.lcm";
+        fs::remove(path);
+        if (!c.before.empty()) {
+            if (c.noted) {
+                size_t given = 0;
+                ASSERT_TRUE(WriteFileAtomicUnlessSameInPieces(path, [&](std::string& piece) {
+                    piece = given == 0 ? c.before : std::string();
+                    ++given;
+                    return true;
+                }));
+            } else {
+                ASSERT_TRUE(WriteFileAtomic(path, c.before));
+            }
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        }
+        const FileSeen before = SeeFileAt(path);
+        size_t asked = 0;
+        errno = 0;
+        const bool ok = WriteFileAtomicUnlessSameInPieces(path, [&](std::string& piece) {
+            if (++asked == static_cast<size_t>(c.failAtPiece)) {
+                errno = EIO;
+                return false;
+            }
+            piece = asked <= pieces.size() ? pieces[asked - 1] : std::string();
+            return true;
+        });
+        EXPECT_EQ(ok, c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(errno, c.failAtPiece != 0 ? EIO : EACCES);
+        }
+        std::string back;
+        if (c.ok || !c.before.empty()) {
+            ASSERT_TRUE(ReadWholeFile(path, back));
+            EXPECT_EQ(back, c.ok ? whole : c.before);
+        }
+        if (!c.before.empty()) {
+            EXPECT_EQ(SeeFileAt(path).inode == before.inode, c.sameFile);
+        }
+        if (c.ok) {
+            EXPECT_EQ(NotedFileDigest(SeeFileAt(path)), DigestOfBytes(whole));
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()),
+                  c.ok || !c.before.empty() ? 1 : 0)
+            << "no temporary left";
+    }
+}
