@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -425,6 +426,111 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
     }
 }
 
+namespace {
+
+// What pass 0 of the last quiet check was handed and what it answered, for pass 1 of the same
+// check (ValidateQuietOnce).
+struct FirstPassAnswer {
+    bool kept = false;
+    unsigned long call = 0; // the call of the plug-in that made it
+    int textSize = 0;
+    int dataType = 0;
+    int unused = 0;
+    bool withAtrPath = false;
+    std::string atrPath;
+    std::string textIn;  // the whole buffer as handed in
+    int ioKindIn = 0;
+    int bitFlagIn = 0;
+    int validatedIn = 0;
+    PLC_BOOL answer = 0;
+    std::string textOut; // the whole buffer as pass 0 left it
+    int ioKind = 0;
+    int bitFlag = 0;
+    int validated = 0;
+    bool withBytes = false;
+    std::string bytes;   // the address bytes pass 0 gave (the PLC's address size)
+};
+
+FirstPassAnswer& FirstPass()
+{
+    static FirstPassAnswer answer;
+    return answer;
+}
+
+// Address texts are short; a check handed a larger buffer is made anew at each pass.
+constexpr int kLargestKeptText = 1024;
+
+bool SameAtrPath(const FirstPassAnswer& kept, const char* atrPath)
+{
+    if (!atrPath)
+        return !kept.withAtrPath;
+    return kept.withAtrPath && kept.atrPath == atrPath;
+}
+
+} // namespace
+
+PLC_BOOL ValidateQuietOnce(FN_ValidatePlc* validate, PLC_ADDRESS_INFO* info, char* text,
+                           int textSize, int dataType, int unused, int pass, const char* atrPath)
+{
+    FirstPassAnswer& kept = FirstPass();
+    const unsigned long call = g_scopedCalls;
+    // Only the outermost call of the plug-in is counted, and only a record without address
+    // bytes of its own (as the program hands it) is answered from a kept one.
+    const bool keepable = info != nullptr && text != nullptr && textSize > 0 &&
+                          textSize <= kLargestKeptText && info->addressBytes == nullptr &&
+                          DllResourceDepth() == 1;
+    const std::string_view buffer =
+        keepable ? std::string_view(text, static_cast<size_t>(textSize)) : std::string_view();
+    if (keepable && pass == 1 && kept.kept && kept.call + 1 == call &&
+        kept.textSize == textSize && kept.dataType == dataType && kept.unused == unused &&
+        SameAtrPath(kept, atrPath) && kept.ioKindIn == info->ioKind &&
+        kept.bitFlagIn == info->bitFlag && kept.validatedIn == info->validated &&
+        kept.textIn == buffer) {
+        kept.kept = false;
+        std::memcpy(text, kept.textOut.data(), kept.textOut.size());
+        info->ioKind = kept.ioKind;
+        info->bitFlag = kept.bitFlag;
+        info->validated = kept.validated;
+        if (kept.withBytes)
+            info->addressBytes = NewAddressBytes(
+                reinterpret_cast<const uint8_t*>(kept.bytes.data()), kept.bytes.size());
+        return kept.answer;
+    }
+    kept.kept = false;
+    if (!keepable || pass != 0) {
+        CAddressCheckPass check(text, pass);
+        return validate(info, text, textSize, dataType, unused, pass, atrPath);
+    }
+    kept.textIn.assign(buffer);
+    kept.ioKindIn = info->ioKind;
+    kept.bitFlagIn = info->bitFlag;
+    kept.validatedIn = info->validated;
+    PLC_BOOL answer = 0;
+    {
+        CAddressCheckPass check(text, pass);
+        answer = validate(info, text, textSize, dataType, unused, pass, atrPath);
+    }
+    kept.answer = answer;
+    kept.call = call;
+    kept.textSize = textSize;
+    kept.dataType = dataType;
+    kept.unused = unused;
+    kept.withAtrPath = atrPath != nullptr;
+    kept.atrPath = atrPath ? atrPath : "";
+    kept.textOut.assign(text, static_cast<size_t>(textSize));
+    kept.ioKind = info->ioKind;
+    kept.bitFlag = info->bitFlag;
+    kept.validated = info->validated;
+    kept.withBytes = info->addressBytes != nullptr;
+    if (kept.withBytes)
+        kept.bytes.assign(reinterpret_cast<const char*>(info->addressBytes),
+                          g_PlcIdentity.addressSize);
+    else
+        kept.bytes.clear();
+    kept.kept = true;
+    return answer;
+}
+
 void HoldAtrFileStates(bool hold)
 {
     HeldRuns& held = Held();
@@ -433,7 +539,7 @@ void HoldAtrFileStates(bool hold)
     held.held = hold;
 }
 
-bool CopyAddressText(char* out, const std::string& text)
+bool CopyAddressText(char* out, std::string_view text)
 {
     if (out == nullptr)
         return false;
@@ -441,7 +547,8 @@ bool CopyAddressText(char* out, const std::string& text)
         out[0] = '\0';
         return false;
     }
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
     return true;
 }
 
