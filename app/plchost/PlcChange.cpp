@@ -235,7 +235,7 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
-        const std::vector<uint8_t> bytesBefore = std::move(tag.addressBytes);
+        const AddressBytes bytesBefore = std::move(tag.addressBytes);
         tag.SetAddressBytes(GetAddressSize(plcIndex), nullptr);
         std::string address = tag.address;
         std::vector<uint8_t> bytes;
