@@ -260,7 +260,7 @@ void ReportNumberError(int code)
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-bool SamePathIgnoringCase(const std::string& a, const std::string& b)
+bool SamePathIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -275,14 +275,14 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           CPlcListLookup& list, const char* atrPath, std::string& address,
                           int& plcId, int& plcType, int& plcPosition)
 {
-    const std::string whole = text ? text : "";
+    const std::string_view whole = text ? std::string_view(text) : std::string_view();
     const size_t sep = whole.find(separator);
-    if (sep == std::string::npos) {
+    if (sep == std::string_view::npos) {
         address = whole;
         plcId = missingId;
     } else {
         address = whole.substr(sep + 1);
-        const std::string idText = whole.substr(0, sep);
+        const std::string idText(whole.substr(0, sep));
         CToolbox toolbox;
         int32_t value = 0;
         int error = 0;
@@ -292,7 +292,7 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
         }
         plcId = value;
     }
-    LoadPlcListFor(list, atrPath ? atrPath : "");
+    LoadPlcListFor(list, atrPath ? std::string_view(atrPath) : std::string_view());
     if (!list.FindPlc(plcId, plcType, plcPosition)) {
         ReportAddressError(9);
         return false;
@@ -392,7 +392,7 @@ CAddressCheckPass::~CAddressCheckPass()
         CurrentCheck().active = false;
 }
 
-void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
+void LoadPlcListFor(CPlcListLookup& list, std::string_view atrPath)
 {
     ReadFile& last = ReadFiles()[&list];
     const RunningCheck& check = CurrentCheck();
@@ -404,7 +404,7 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
     last.firstPassDone = false;
     // A conversion hands the same path to thousands of calls in a row: the exact compare
     // settles those without folding case.
-    auto same = [](const std::string& a, const std::string& b) {
+    auto same = [](std::string_view a, std::string_view b) {
         return a == b || SamePathIgnoringCase(a, b);
     };
     // Within a run of held checks, the file looked at once in the run is the file of them all.
@@ -415,8 +415,8 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
                          (secondPass || seenInRun || StampOf(last.path) == last.stamp);
     if (!current) {
         last.path = atrPath;
-        last.stamp = StampOf(atrPath);
-        list.Load(atrPath);
+        last.stamp = StampOf(last.path);
+        list.Load(last.path);
     }
     last.heldRun = held.held ? held.run : 0;
     if (check.active && check.pass == 0) {

@@ -188,7 +188,7 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           CPlcListLookup& list, const char* atrPath, std::string& address,
                           int& plcId, int& plcType, int& plcPosition);
 
-bool SamePathIgnoringCase(const std::string& a, const std::string& b);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 // Reads the attributes file `atrPath` into the list unless the list holds that very file as it
 // is now: read last from that path (ignoring case) and unchanged since. While the plug-in stays
 // loaded, a path can come to hold another file: the ON-LINE project read from another marquee,
@@ -196,7 +196,7 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 // The two passes of one address check are one check: pass 1 of a text in the call of the
 // plug-in right after pass 0 of the same text, on the same list and path, takes the file as
 // pass 0 found it without looking at the file again (see CAddressCheckPass).
-void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath);
+void LoadPlcListFor(CPlcListLookup& list, std::string_view atrPath);
 
 // Begins (true) or ends (false) a run of address checks during which the program changes no
 // attributes file: in it, LoadPlcListFor looks at the state of each list's file at the list's

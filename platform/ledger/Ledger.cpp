@@ -344,8 +344,12 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         heldAt[i] = heldSize;
         heldSize += entries[i].size;
     }
+    // Fresh memory costs a fault per page at its first touch: a large hold is backed by huge
+    // pages where the system has them.
     const std::unique_ptr<char[]> held =
         std::make_unique_for_overwrite<char[]>(static_cast<size_t>(heldSize));
+    if (heldSize >= (uint64_t(4) << 20))
+        AdviseHugePages(held.get(), static_cast<size_t>(heldSize));
     for (size_t i = 0; check == PackCheck::Whole && i < entries.size(); ++i)
         check = CheckEntry(file.fd, entries[i], digest,
                            heldAt[i] == UINT64_MAX ? nullptr : held.get() + heldAt[i]);
