@@ -540,8 +540,13 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
     return out->size() - before;
 }
 
-inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
-                                       MessageTagReferences* references, bool* escapes)
+// Both are made part of each reader that calls them (ReadRecord, MeasureRecord and the tag
+// references), so that each walks the records with only its own mode's steps: the measure of
+// a message file's load runs once for each record.
+[[gnu::always_inline]] inline size_t Message::ReadWholeRecord(std::string_view bytes,
+                                                              bool measureLines,
+                                                              MessageTagReferences* references,
+                                                              bool* escapes)
 {
     if (bytes.size() < 3)
         return 0;
@@ -553,8 +558,10 @@ inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines
     return used == 0 ? 0 : length;
 }
 
-inline size_t Message::ReadBody(std::string_view body, bool measureLines,
-                                MessageTagReferences* references, bool* escapes)
+[[gnu::always_inline]] inline size_t Message::ReadBody(std::string_view body,
+                                                       bool measureLines,
+                                                       MessageTagReferences* references,
+                                                       bool* escapes)
 {
     if (body.size() < 4)
         return 0;
