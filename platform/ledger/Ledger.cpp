@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -129,10 +128,6 @@ struct Entry {
 
 // How much of an entry is held at a time, when it is checked and when it is copied out.
 constexpr size_t kPiece = size_t(1) << 20;
-// The entries of a single file, from the first, that are held whole from their check to their
-// copy, as long as they add up to no more than this: their bytes are read and their CRC-32
-// taken once. Larger ones are read again, a piece at a time, to be copied.
-constexpr uint64_t kHeldEntries = uint64_t(16) << 20;
 
 // Reads the `size` bytes at `offset` of the open file; false when they cannot all be read
 // (errno set; 0 when the file ends before them).
@@ -199,22 +194,18 @@ PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries, st
 }
 
 // Whether the bytes of `entry` have their CRC-32, read a piece at a time; its head and bytes go
-// into `digest` as they pass. With `held` (room for the whole entry) the bytes are read into it
-// and stay there, checked, for the copy.
-PackCheck CheckEntry(int fd, const Entry& entry, ByteDigest& digest, char* held)
+// into `digest` as they pass.
+PackCheck CheckEntry(int fd, const Entry& entry, ByteDigest& digest)
 {
-    std::string piece;
-    if (!held)
-        piece.resize(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)));
+    std::string piece(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)), '\0');
     uint32_t crc = 0;
     digest.Add(entry.head);
     for (uint64_t done = 0; done < entry.size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
-        char* to = held ? held + done : piece.data();
-        if (!ReadAt(fd, entry.offset + done, to, n))
+        if (!ReadAt(fd, entry.offset + done, piece.data(), n))
             return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
-        crc = Crc32(crc, to, n);
-        digest.Add(std::string_view(to, n));
+        crc = Crc32(crc, piece.data(), n);
+        digest.Add(std::string_view(piece.data(), n));
         done += n;
     }
     return crc == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
@@ -337,22 +328,8 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     ByteDigest digest;
     PackCheck check = ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries, head);
     digest.Add(head);
-    // Where each entry held whole lies in `held` (the first ones, within kHeldEntries).
-    std::vector<uint64_t> heldAt(entries.size(), UINT64_MAX);
-    uint64_t heldSize = 0;
-    for (size_t i = 0; i < entries.size() && heldSize + entries[i].size <= kHeldEntries; ++i) {
-        heldAt[i] = heldSize;
-        heldSize += entries[i].size;
-    }
-    // Fresh memory costs a fault per page at its first touch: a large hold is backed by huge
-    // pages where the system has them.
-    const std::unique_ptr<char[]> held =
-        std::make_unique_for_overwrite<char[]>(static_cast<size_t>(heldSize));
-    if (heldSize >= (uint64_t(4) << 20))
-        AdviseHugePages(held.get(), static_cast<size_t>(heldSize));
     for (size_t i = 0; check == PackCheck::Whole && i < entries.size(); ++i)
-        check = CheckEntry(file.fd, entries[i], digest,
-                           heldAt[i] == UINT64_MAX ? nullptr : held.get() + heldAt[i]);
+        check = CheckEntry(file.fd, entries[i], digest);
     if (check != PackCheck::Whole) {
         if (check == PackCheck::Unreadable)
             ReportError("Unable to read the project file", singleFilePath, errno);
@@ -368,32 +345,17 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         NoteFileDigest(seen, digest.Result());
 
     // Every file goes to a temporary name first; only when all of them are written do they
-    // replace the project's files, so a failure (a full disk) leaves the old files whole. An
-    // entry held since its check is written from there; any other is copied a piece at a time,
-    // whatever its size, and its bytes are checked again as they pass (the file may have
-    // changed meanwhile).
+    // replace the project's files, so a failure (a full disk) leaves the old files whole. Each
+    // entry is copied a piece at a time, whatever its size, and its bytes are checked again as
+    // they pass (the file may have changed meanwhile).
     std::vector<std::pair<std::string, std::string>> staged;  // temporary, final name
     auto dropStaged = [&staged] {
         for (const auto& s : staged)
             ::unlink(s.first.c_str());
     };
     std::string piece;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const Entry& entry = entries[i];
+    for (const Entry& entry : entries) {
         const std::string path = WithExtension(projectPath, entry.role->extension);
-        if (heldAt[i] != UINT64_MAX) {
-            // Checked as held: written as it is.
-            const std::string temp =
-                WriteFileBeside(path, std::string_view(held.get() + heldAt[i], entry.size));
-            if (temp.empty()) {
-                const int error = errno;
-                dropStaged();
-                ReportError("Unable to write the project file", path, error);
-                return false;
-            }
-            staged.emplace_back(temp, path);
-            continue;
-        }
         piece.resize(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)));
         uint32_t crc = 0;
         uint64_t done = 0;

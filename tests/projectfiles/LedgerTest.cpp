@@ -400,11 +400,10 @@ TEST_F(LedgerTest, ABigEntryIsUnpackedWithinTheMemoryOfAPiece)
     EXPECT_EQ(head, attributes);
 }
 
-// A single file whose bytes change between their check and their copy: entries that add up to
-// a project of usual size are held from their check on and written as they were checked; a
-// larger entry is read again to be copied and is refused as damaged when its bytes no longer
-// have their CRC-32.
-TEST_F(LedgerTest, BytesChangedAfterTheCheckAreNeverUnpacked)
+// A single file whose bytes change between their check and their copy (another program
+// writing it meanwhile) is refused as damaged, whether the changed entry is copied in one piece
+// or in several: its bytes are checked again as they are copied, and nothing is unpacked.
+TEST_F(LedgerTest, BytesChangedAfterTheCheckAreRefused)
 {
     MakeProject(0x00);
     ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
@@ -412,10 +411,9 @@ TEST_F(LedgerTest, BytesChangedAfterTheCheckAreNeverUnpacked)
     const struct {
         const char* what;
         uint32_t size; // of the attributes entry; 0: as packed
-        bool unpacked;
     } cases[] = {
-        {"a project of usual size", 0, true},
-        {"an entry larger than is held", 20u << 20, false},
+        {"an entry of one piece", 0},
+        {"an entry of several pieces", 3u << 20},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -424,25 +422,16 @@ TEST_F(LedgerTest, BytesChangedAfterTheCheckAreNeverUnpacked)
             WriteBytes(path, pack);
         else
             WriteWithAttributesGrown(pack, c.size, path);
-        const std::string checked = ReadBytes(path).substr(16 + 12);
+        const uint64_t last = std::filesystem::file_size(path) - 1;
+        const char byte = ReadBytes(path).back();
         // The entry's last byte changes once every entry has been checked.
-        Ledger::SetWhileReadForTests(
-            [&] { PatchByte(path, 16 + 12 + checked.size() - 1, char(checked.back() ^ 1)); });
+        Ledger::SetWhileReadForTests([&] { PatchByte(path, last, char(byte ^ 1)); });
         ScriptedPrompter prompter;
-        const bool unpacked =
-            Ledger::CreateProjectFilesFromSingleFileFormat(path, m_work + "W.lcm");
+        EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(path, m_work + "W.lcm"));
         Ledger::SetWhileReadForTests(nullptr);
-        EXPECT_EQ(unpacked, c.unpacked);
-        if (c.unpacked) {
-            EXPECT_EQ(ReadBytes(m_work + "W.lcm"), checked);
-            EXPECT_EQ(prompter.Count(), 0u);
-        } else {
-            EXPECT_TRUE(FilesIn(m_work).empty());
-            ASSERT_EQ(prompter.Count(), 1u);
-            EXPECT_EQ(prompter.Last().text,
-                      "The project file \"" + path + "\" is damaged and cannot be opened.");
-        }
-        std::filesystem::remove_all(m_work);
-        m_work = FreshFolder("ledger-work");
+        EXPECT_TRUE(FilesIn(m_work).empty());
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Last().text,
+                  "The project file \"" + path + "\" is damaged and cannot be opened.");
     }
 }
