@@ -62,10 +62,8 @@ class RecordReader {
 public:
     // With `measureLines` the lines are only measured, not read; with `references` as well
     // their embedded tags are read into it.
-    // With `escapes` as well, a measured line that holds an ESC sets it.
-    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references,
-                 bool* escapes = nullptr)
-        : m_b(b), m_measureLines(measureLines), m_references(references), m_escapes(escapes)
+    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references)
+        : m_b(b), m_measureLines(measureLines), m_references(references)
     {
     }
     uint8_t U8()
@@ -106,10 +104,6 @@ public:
         if (m_references) {
             used = MessageLine::ReadEmbeddedTags(m_b.substr(m_p), framed,
                                                  &m_references->lines[which]);
-        } else if (m_measureLines && m_escapes) {
-            bool escapes = false;
-            used = MessageLine::MeasureLine(m_b.substr(m_p), framed, &escapes);
-            *m_escapes = *m_escapes || escapes;
         } else if (m_measureLines) {
             used = MessageLine::MeasureLine(m_b.substr(m_p), framed);
         } else {
@@ -130,7 +124,6 @@ private:
     bool m_ok = true;
     bool m_measureLines;
     MessageTagReferences* m_references;
-    bool* m_escapes;
 };
 
 // Bytes of each value that a trigger data type carries.
@@ -540,13 +533,8 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
     return out->size() - before;
 }
 
-// Both are made part of each reader that calls them (ReadRecord, MeasureRecord and the tag
-// references), so that each walks the records with only its own mode's steps: the measure of
-// a message file's load runs once for each record.
-[[gnu::always_inline]] inline size_t Message::ReadWholeRecord(std::string_view bytes,
-                                                              bool measureLines,
-                                                              MessageTagReferences* references,
-                                                              bool* escapes)
+inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
+                                       MessageTagReferences* references)
 {
     if (bytes.size() < 3)
         return 0;
@@ -554,19 +542,17 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
         return 0;
-    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references, escapes);
+    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
     return used == 0 ? 0 : length;
 }
 
-[[gnu::always_inline]] inline size_t Message::ReadBody(std::string_view body,
-                                                       bool measureLines,
-                                                       MessageTagReferences* references,
-                                                       bool* escapes)
+inline size_t Message::ReadBody(std::string_view body, bool measureLines,
+                                MessageTagReferences* references)
 {
     if (body.size() < 4)
         return 0;
     type = static_cast<uint8_t>(body[3]);
-    RecordReader in(body, measureLines, references, escapes);
+    RecordReader in(body, measureLines, references);
     if (type == MSG_TYPE_POWER_UP) {
         number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
         const uint8_t revision = in.U8();
@@ -638,16 +624,6 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
 size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
 
 size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
-
-size_t Message::MeasureRecord(std::string_view bytes, uint32_t* trigger, bool* triggerOnly)
-{
-    bool escapes = false;
-    const size_t length = ReadWholeRecord(bytes, true, nullptr, &escapes);
-    // A power-up record has no trigger (the field keeps what it held).
-    *trigger = length != 0 && type != MSG_TYPE_POWER_UP ? triggerTag : 0;
-    *triggerOnly = length != 0 && !escapes;
-    return length;
-}
 
 uint32_t Message::RecordTriggerTag(std::string_view record)
 {

@@ -131,10 +131,6 @@ public:
     // Reset (a power-up record has no trigger; a record without its inactive line gives none
     // for it). A record that ReadRecord refuses gives 0 and no references.
     size_t ReadTagReferences(std::string_view bytes, MessageTagReferences* references);
-    // MeasureRecord that also tells whether the record's tag references are its trigger tag
-    // alone (*triggerOnly: no line of it holds an ESC, so none holds an embedded item), and that
-    // tag as ReadTagReferences gives it. Both are false and 0 for a record it refuses.
-    size_t MeasureRecord(std::string_view bytes, uint32_t* trigger, bool* triggerOnly);
     // The trigger tag of a record that ReadRecord reads whole, as the message it makes when read
     // fresh from Reset gives it (a power-up record has none: 0). Read from its place in the
     // record, without reading the rest.
@@ -162,11 +158,9 @@ private:
     void ResetFields();  // everything but the lines
     // With `references` the lines are measured and their tags read (not the lines); with
     // `measureLines` alone they are only measured.
-    // With `escapes` as well, a measured line that holds an ESC sets it.
     size_t ReadWholeRecord(std::string_view bytes, bool measureLines,
-                           MessageTagReferences* references = nullptr, bool* escapes = nullptr);
-    size_t ReadBody(std::string_view body, bool measureLines, MessageTagReferences* references,
-                    bool* escapes);
+                           MessageTagReferences* references = nullptr);
+    size_t ReadBody(std::string_view body, bool measureLines, MessageTagReferences* references);
 };
 
 // Progress of a long message-file write (the shell shows it in its progress window).

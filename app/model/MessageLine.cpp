@@ -988,13 +988,6 @@ size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo)
     return FindLineParts(bytes, includesFrameInfo).end;
 }
 
-size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo, bool* escapes)
-{
-    const LineParts parts = FindLineParts(bytes, includesFrameInfo);
-    *escapes = parts.textEscapes;
-    return parts.end;
-}
-
 size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,
                                      EmbeddedTagList* tags)
 {

@@ -210,9 +210,6 @@ public:
     // What ParseLine would return for `bytes` with the line's includesFrameInfo, without
     // reading the line.
     static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo);
-    // MeasureLine that also tells whether the text holds an ESC (a text without one holds no
-    // embedded item).
-    static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo, bool* escapes);
     // MeasureLine that also gives the embedded tags of the text ParseLine would read (the
     // text is not made unless the bytes hold runs of narrow blanks); *tags is left empty
     // when the bytes end before the encoding does.

@@ -48,8 +48,7 @@ MessageList& MessageList::operator=(const MessageList& other)
     m_messages.reserve(other.m_messages.size());
     for (const Entry& e : other.m_messages) {
         m_messages.push_back(
-            Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr, e.record, e.number,
-                  e.recordTrigger, e.recordTriggerOnly});
+            Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr, e.record, e.number});
         m_present[e.number] = true;
     }
     // Records are never changed in place, so the copy shares the bytes they are in.
@@ -323,12 +322,7 @@ ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
         // A record's uses are taken from its tag references, in the order a message adds
         // them (its trigger, then the items of its active and inactive line).
         const std::string_view record = std::string_view(*m_records).substr(e.record);
-        if (e.recordTriggerOnly) {
-            // Known since the record was read: it is not read again.
-            references.triggerTag = e.recordTrigger;
-            references.lines[0].count = 0;
-            references.lines[1].count = 0;
-        } else if (scratch.ReadTagReferences(record, &references) == 0) {
+        if (scratch.ReadTagReferences(record, &references) == 0) {
             View(e, scratch);
             references = scratch.TagReferences();
         }
@@ -458,19 +452,14 @@ bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
         if (!keepRecords)
             into = (message = std::make_unique<Message>()).get();
         const std::string_view rest(bytes.data() + pos, bytes.size() - pos);
-        uint32_t trigger = 0;
-        bool triggerOnly = false;
-        const size_t used = keepRecords ? scratch.MeasureRecord(rest, &trigger, &triggerOnly)
-                                        : into->ReadRecord(rest);
+        const size_t used = keepRecords ? scratch.MeasureRecord(rest) : into->ReadRecord(rest);
         if (used == 0)
             return false;
         if (GetCount() < kCapacity && !m_present[into->number]) {
-            Entry entry{std::move(message), pos, into->number, static_cast<uint16_t>(trigger),
-                        keepRecords && triggerOnly};
             if (orderAtEnd)
-                Append(std::move(entry));
+                Append(Entry{std::move(message), pos, into->number});
             else
-                Insert(std::move(entry));
+                Insert(Entry{std::move(message), pos, into->number});
         }
         pos += used;
     }

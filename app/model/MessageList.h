@@ -120,9 +120,6 @@ private:
         std::unique_ptr<Message> message;  // null while the message is its record
         size_t record = 0;                // where the record starts in *m_records
         uint16_t number = 0;
-        // Found as the record was read: it names no tag but its trigger tag, this one.
-        uint16_t recordTrigger = 0;
-        bool recordTriggerOnly = false;
     };
 
     void Cache(int index) { m_cachedIndex = index; }

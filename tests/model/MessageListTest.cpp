@@ -610,26 +610,13 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
 
 // Linking the tags of messages kept as their records gives what linking the same messages made
 // in memory gives: the same uses, the same tags made for absent triggers and embedded items,
-// the same messages told, and the same trigger indexes kept by the messages; records whose
-// lines hold items or other sequences, and records of plain lines, whose trigger is noted as
-// they are read.
+// the same messages told, and the same trigger indexes kept by the messages.
 TEST(MessageFiles, LinkingRecordsGivesWhatLinkingTheMessagesGives)
 {
     for (bool powerUp : {false, true}) {
         SCOPED_TRACE(powerUp ? "power-up messages" : "messages");
         const std::string project = PrivateTempFolder() + "link-records.lcm";
-        MessageList varied = VariedList(powerUp);
-        for (uint16_t k = 0; k < 10; ++k) {
-            Message plain;
-            plain.number = static_cast<uint16_t>(powerUp ? 41 + k : 281 + k);
-            plain.type = powerUp ? 3 : k % 3u;
-            plain.triggerTag = k % 5u;
-            plain.allowInactive = k % 2;
-            plain.activeLine.SetText("Plain " + std::to_string(k));
-            plain.inactiveLine.SetText(k % 4 == 1 ? "" : "Inactive");
-            ASSERT_TRUE(varied.Add(plain));
-        }
-        ASSERT_TRUE(ReportModelResult(varied.Save(project, powerUp, Context(false, 0))));
+        ASSERT_TRUE(ReportModelResult(VariedList(powerUp).Save(project, powerUp, Context(false, 0))));
         struct Linked {
             std::vector<std::tuple<uint32_t, std::string, uint32_t, uint32_t>> tags;
             std::vector<uint32_t> triggers;
