@@ -203,9 +203,9 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
 
     // Tags of a PLC that is no longer selected are made internal first, whatever follows:
     // the tag file could not be read back with them.
-    for (size_t i = 0; i < tags.size(); ++i) {
+    for (size_t i = 0; !twoPlcs && i < tags.size(); ++i) {
         Tag& tag = *tags[i];
-        if (tag.kind == TAG_KIND_PLC2 && !twoPlcs) {
+        if (tag.kind == TAG_KIND_PLC2) {
             entries.push_back({i, tag.name, tag.address, IDS_CONVERT_REASON_DESELECTED});
             MakeInternal(tag);
         }
@@ -230,12 +230,17 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     // The set and the project stay as they are through the checks: each PLC's export and
     // attributes path are bound once for them all.
     services.Services().BindQuietAddressChecks();
+    // The tags lie scattered over the heap: each is asked for some tags ahead, so that the
+    // checks do not wait on memory.
+    constexpr size_t kAhead = 6;
     for (size_t i = 0; i < tags.size(); ++i) {
+        if (i + kAhead < tags.size())
+            PrefetchTag(tags[i + kAhead].get());
         Tag& tag = *tags[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
-        const std::vector<uint8_t> bytesBefore = std::move(tag.addressBytes);
+        const AddressBytes bytesBefore = std::move(tag.addressBytes);
         tag.SetAddressBytes(GetAddressSize(plcIndex), nullptr);
         std::string address = tag.address;
         std::vector<uint8_t> bytes;

@@ -2,7 +2,7 @@
 
 #include "PlcFrame.h"
 
-#include <cstdio>
+#include <string_view>
 
 const MODBUS_TCP_AREA g_ModbusTcpAreas[kModbusTcpAreaCount] = {
     {"0", 0, 1, 9999, 0, 1, 0, 0},             // coils
@@ -17,6 +17,21 @@ constexpr int kBitArea = 1;
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// Writes `value` in decimal, zero-padded to at least `width` digits, at `p`; past its end.
+char* PutDecimal(char* p, unsigned value, int width) {
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (; count < width; --width)
+        *p++ = '0';
+    while (count > 0)
+        *p++ = digits[--count];
+    return p;
 }
 } // namespace
 
@@ -148,11 +163,15 @@ bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
     if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
         return Fail(3);
     const unsigned char* b = info->addressBytes;
-    std::string text;
+    // The text is put together in place: the PLC id, the area digit, the number (five digits
+    // for holding registers, four for the others, more where it needs them) and the bit.
+    char text[32];
+    char* p = text;
     if (b[0] != 255) {
         if (b[0] < 1 || b[0] > 64)
             return Fail(1);
-        text = std::to_string(b[0]) + "-";
+        p = PutDecimal(p, b[0], 1);
+        *p++ = '-';
     }
     const MODBUS_TCP_AREA* row = nullptr;
     for (const MODBUS_TCP_AREA& r : g_ModbusTcpAreas)
@@ -162,13 +181,15 @@ bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
         }
     if (row == nullptr)
         return Fail(2);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, row->type == 3 ? "%05d" : "%04d", b[2] * 256 + b[3]);
-    text += row->area;
-    text += digits;
-    if (info->bitFlag && b[4] != 255 && (row->type == 2 || row->type == 3))
-        text += "/" + std::to_string(b[4]);
-    return CopyAddressText(out, text) || Fail(3);
+    for (const char* a = row->area; *a; ++a)
+        *p++ = *a;
+    p = PutDecimal(p, b[2] * 256u + b[3], row->type == 3 ? 5 : 4);
+    if (info->bitFlag && b[4] != 255 && (row->type == 2 || row->type == 3)) {
+        *p++ = '/';
+        p = PutDecimal(p, b[4], 1);
+    }
+    return CopyAddressText(out, std::string_view(text, static_cast<size_t>(p - text))) ||
+           Fail(3);
 }
 
 int CompareModbusTcpAddresses(const unsigned char* a, const unsigned char* b) {

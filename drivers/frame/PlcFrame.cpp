@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -259,7 +260,7 @@ void ReportNumberError(int code)
 
 // ---- Addresses ------------------------------------------------------------------------------
 
-bool SamePathIgnoringCase(const std::string& a, const std::string& b)
+bool SamePathIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -274,14 +275,14 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           CPlcListLookup& list, const char* atrPath, std::string& address,
                           int& plcId, int& plcType, int& plcPosition)
 {
-    const std::string whole = text ? text : "";
+    const std::string_view whole = text ? std::string_view(text) : std::string_view();
     const size_t sep = whole.find(separator);
-    if (sep == std::string::npos) {
+    if (sep == std::string_view::npos) {
         address = whole;
         plcId = missingId;
     } else {
         address = whole.substr(sep + 1);
-        const std::string idText = whole.substr(0, sep);
+        const std::string idText(whole.substr(0, sep));
         CToolbox toolbox;
         int32_t value = 0;
         int error = 0;
@@ -291,7 +292,7 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
         }
         plcId = value;
     }
-    LoadPlcListFor(list, atrPath ? atrPath : "");
+    LoadPlcListFor(list, atrPath ? std::string_view(atrPath) : std::string_view());
     if (!list.FindPlc(plcId, plcType, plcPosition)) {
         ReportAddressError(9);
         return false;
@@ -391,7 +392,7 @@ CAddressCheckPass::~CAddressCheckPass()
         CurrentCheck().active = false;
 }
 
-void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
+void LoadPlcListFor(CPlcListLookup& list, std::string_view atrPath)
 {
     ReadFile& last = ReadFiles()[&list];
     const RunningCheck& check = CurrentCheck();
@@ -403,7 +404,7 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
     last.firstPassDone = false;
     // A conversion hands the same path to thousands of calls in a row: the exact compare
     // settles those without folding case.
-    auto same = [](const std::string& a, const std::string& b) {
+    auto same = [](std::string_view a, std::string_view b) {
         return a == b || SamePathIgnoringCase(a, b);
     };
     // Within a run of held checks, the file looked at once in the run is the file of them all.
@@ -414,8 +415,8 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
                          (secondPass || seenInRun || StampOf(last.path) == last.stamp);
     if (!current) {
         last.path = atrPath;
-        last.stamp = StampOf(atrPath);
-        list.Load(atrPath);
+        last.stamp = StampOf(last.path);
+        list.Load(last.path);
     }
     last.heldRun = held.held ? held.run : 0;
     if (check.active && check.pass == 0) {
@@ -423,6 +424,111 @@ void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
         last.firstPassCall = check.call;
         last.firstPassText = check.text;
     }
+}
+
+namespace {
+
+// What pass 0 of the last quiet check was handed and what it answered, for pass 1 of the same
+// check (ValidateQuietOnce).
+struct FirstPassAnswer {
+    bool kept = false;
+    unsigned long call = 0; // the call of the plug-in that made it
+    int textSize = 0;
+    int dataType = 0;
+    int unused = 0;
+    bool withAtrPath = false;
+    std::string atrPath;
+    std::string textIn;  // the whole buffer as handed in
+    int ioKindIn = 0;
+    int bitFlagIn = 0;
+    int validatedIn = 0;
+    PLC_BOOL answer = 0;
+    std::string textOut; // the whole buffer as pass 0 left it
+    int ioKind = 0;
+    int bitFlag = 0;
+    int validated = 0;
+    bool withBytes = false;
+    std::string bytes;   // the address bytes pass 0 gave (the PLC's address size)
+};
+
+FirstPassAnswer& FirstPass()
+{
+    static FirstPassAnswer answer;
+    return answer;
+}
+
+// Address texts are short; a check handed a larger buffer is made anew at each pass.
+constexpr int kLargestKeptText = 1024;
+
+bool SameAtrPath(const FirstPassAnswer& kept, const char* atrPath)
+{
+    if (!atrPath)
+        return !kept.withAtrPath;
+    return kept.withAtrPath && kept.atrPath == atrPath;
+}
+
+} // namespace
+
+PLC_BOOL ValidateQuietOnce(FN_ValidatePlc* validate, PLC_ADDRESS_INFO* info, char* text,
+                           int textSize, int dataType, int unused, int pass, const char* atrPath)
+{
+    FirstPassAnswer& kept = FirstPass();
+    const unsigned long call = g_scopedCalls;
+    // Only the outermost call of the plug-in is counted, and only a record without address
+    // bytes of its own (as the program hands it) is answered from a kept one.
+    const bool keepable = info != nullptr && text != nullptr && textSize > 0 &&
+                          textSize <= kLargestKeptText && info->addressBytes == nullptr &&
+                          DllResourceDepth() == 1;
+    const std::string_view buffer =
+        keepable ? std::string_view(text, static_cast<size_t>(textSize)) : std::string_view();
+    if (keepable && pass == 1 && kept.kept && kept.call + 1 == call &&
+        kept.textSize == textSize && kept.dataType == dataType && kept.unused == unused &&
+        SameAtrPath(kept, atrPath) && kept.ioKindIn == info->ioKind &&
+        kept.bitFlagIn == info->bitFlag && kept.validatedIn == info->validated &&
+        kept.textIn == buffer) {
+        kept.kept = false;
+        std::memcpy(text, kept.textOut.data(), kept.textOut.size());
+        info->ioKind = kept.ioKind;
+        info->bitFlag = kept.bitFlag;
+        info->validated = kept.validated;
+        if (kept.withBytes)
+            info->addressBytes = NewAddressBytes(
+                reinterpret_cast<const uint8_t*>(kept.bytes.data()), kept.bytes.size());
+        return kept.answer;
+    }
+    kept.kept = false;
+    if (!keepable || pass != 0) {
+        CAddressCheckPass check(text, pass);
+        return validate(info, text, textSize, dataType, unused, pass, atrPath);
+    }
+    kept.textIn.assign(buffer);
+    kept.ioKindIn = info->ioKind;
+    kept.bitFlagIn = info->bitFlag;
+    kept.validatedIn = info->validated;
+    PLC_BOOL answer = 0;
+    {
+        CAddressCheckPass check(text, pass);
+        answer = validate(info, text, textSize, dataType, unused, pass, atrPath);
+    }
+    kept.answer = answer;
+    kept.call = call;
+    kept.textSize = textSize;
+    kept.dataType = dataType;
+    kept.unused = unused;
+    kept.withAtrPath = atrPath != nullptr;
+    kept.atrPath = atrPath ? atrPath : "";
+    kept.textOut.assign(text, static_cast<size_t>(textSize));
+    kept.ioKind = info->ioKind;
+    kept.bitFlag = info->bitFlag;
+    kept.validated = info->validated;
+    kept.withBytes = info->addressBytes != nullptr;
+    if (kept.withBytes)
+        kept.bytes.assign(reinterpret_cast<const char*>(info->addressBytes),
+                          g_PlcIdentity.addressSize);
+    else
+        kept.bytes.clear();
+    kept.kept = true;
+    return answer;
 }
 
 void HoldAtrFileStates(bool hold)
@@ -433,7 +539,7 @@ void HoldAtrFileStates(bool hold)
     held.held = hold;
 }
 
-bool CopyAddressText(char* out, const std::string& text)
+bool CopyAddressText(char* out, std::string_view text)
 {
     if (out == nullptr)
         return false;
@@ -441,7 +547,8 @@ bool CopyAddressText(char* out, const std::string& text)
         out[0] = '\0';
         return false;
     }
-    std::memcpy(out, text.c_str(), text.size() + 1);
+    std::memcpy(out, text.data(), text.size());
+    out[text.size()] = '\0';
     return true;
 }
 

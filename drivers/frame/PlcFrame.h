@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Texts that every plug-in's string table holds under its own ids.
@@ -187,7 +188,7 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           CPlcListLookup& list, const char* atrPath, std::string& address,
                           int& plcId, int& plcType, int& plcPosition);
 
-bool SamePathIgnoringCase(const std::string& a, const std::string& b);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
 // Reads the attributes file `atrPath` into the list unless the list holds that very file as it
 // is now: read last from that path (ignoring case) and unchanged since. While the plug-in stays
 // loaded, a path can come to hold another file: the ON-LINE project read from another marquee,
@@ -195,7 +196,7 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 // The two passes of one address check are one check: pass 1 of a text in the call of the
 // plug-in right after pass 0 of the same text, on the same list and path, takes the file as
 // pass 0 found it without looking at the file again (see CAddressCheckPass).
-void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath);
+void LoadPlcListFor(CPlcListLookup& list, std::string_view atrPath);
 
 // Begins (true) or ends (false) a run of address checks during which the program changes no
 // attributes file: in it, LoadPlcListFor looks at the state of each list's file at the list's
@@ -217,6 +218,17 @@ private:
     bool m_outer;
 };
 
+// The quiet address check of ValidatePlcWithOutMsg, made once for the two passes of one check:
+// `validate` (the plug-in's ValidatePlc) checks pass 0, and pass 1 in the plug-in's very next
+// call, on the same text in a buffer of the same size, with the same data type, the same record
+// fields handed in and the same attributes path, gets pass 0's answer again (the text as pass 0
+// left it, the record's fields and a copy of its address bytes) without a second check. No
+// plug-in of this frame looks at the pass: ValidatePlc judges the whole address at either, so
+// the two answers are one. Every other call is checked (inside a CAddressCheckPass).
+PLC_BOOL ValidateQuietOnce(FN_ValidatePlc* validate, PLC_ADDRESS_INFO* info, char* text,
+                           int textSize, int dataType, int unused, int pass,
+                           const char* atrPath);
+
 // The place, counted from 1, of the first PLC of a list whose id member equals plcId; 0 when
 // there is none. The lookup of the attribute sets' FindPlc.
 template <typename Plc, typename Id>
@@ -230,7 +242,7 @@ int PlcListPosition(const std::vector<Plc>& list, Id Plc::*id, int plcId)
 
 // Copies an address text into a ReBuildAddress buffer of PLC_ADDRESS_TEXT_SIZE bytes; a
 // text that does not fit leaves the buffer empty and gives false.
-bool CopyAddressText(char* out, const std::string& text);
+bool CopyAddressText(char* out, std::string_view text);
 
 // New address bytes for PLC_ADDRESS_INFO (freed by the program with delete[]).
 unsigned char* NewAddressBytes(const uint8_t* bytes, size_t count);

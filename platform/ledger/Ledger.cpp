@@ -62,22 +62,19 @@ const Role* FindRole(uint8_t code)
     return nullptr;
 }
 
-bool SamePath(const std::string& a, const std::string& b)
-{
-    std::error_code ec1, ec2;
-    const auto ca = std::filesystem::weakly_canonical(a, ec1);
-    const auto cb = std::filesystem::weakly_canonical(b, ec2);
-    if (ec1 || ec2)
-        return a == b;
-    return ca == cb;
-}
-
-// True when the single file would be one of the project's own files.
+// True when the single file would be one of the project's own files (the single file's own
+// path made canonical once, each file's in turn).
 bool PathsClash(const std::string& singleFilePath, const std::string& projectPath)
 {
-    for (const Role& role : kRoles)
-        if (SamePath(singleFilePath, WithExtension(projectPath, role.extension)))
+    std::error_code singleError;
+    const auto single = std::filesystem::weakly_canonical(singleFilePath, singleError);
+    for (const Role& role : kRoles) {
+        const std::string path = WithExtension(projectPath, role.extension);
+        std::error_code error;
+        const auto canonical = std::filesystem::weakly_canonical(path, error);
+        if (singleError || error ? singleFilePath == path : single == canonical)
             return true;
+    }
     return false;
 }
 

@@ -329,6 +329,75 @@ TEST_F(DogwoodTest, ChecksSeeAFileReplacedAtTheSamePath)
     }
 }
 
+// What one quiet check answered.
+struct QuietAnswer {
+    bool accepted = false;
+    std::string text;
+    Bytes bytes;
+    int ioKind = -1;
+    int bitFlag = -1;
+    int validated = -1;
+
+    bool operator==(const QuietAnswer&) const = default;
+};
+
+// Pass 1 of the text that pass 0 checked in the call before is answered as pass 0 was (text,
+// record fields and address bytes of its own); a pass 1 that differs from it in the text, the
+// data type, the buffer's size or the attributes path gets its own answer.
+TEST_F(DogwoodTest, PassOneOfACheckGetsItsOwnAnswer)
+{
+    const std::string atr = WriteAtr("passes.atr", AtrFile({Record(1), Record(2)}));
+    const std::string other = WriteAtr("passes-other.atr", AtrFile({Record(1)}));
+    const auto check = [&](const char* text, int dataType, int pass, int size,
+                           const std::string& path) {
+        std::vector<char> buffer(static_cast<size_t>(size), '\0');
+        std::snprintf(buffer.data(), buffer.size(), "%s", text);
+        PLC_ADDRESS_INFO info{};
+        QuietAnswer a;
+        a.accepted = m_validateQuiet(&info, buffer.data(), size, dataType, 0, pass,
+                                     path.c_str()) != 0;
+        a.text = buffer.data();
+        if (info.addressBytes)
+            a.bytes.assign(info.addressBytes, info.addressBytes + 5);
+        a.ioKind = info.ioKind;
+        a.bitFlag = info.bitFlag;
+        a.validated = info.validated;
+        delete[] info.addressBytes;
+        return a;
+    };
+    struct Pair {
+        const char* what;
+        const char* text0;
+        int type0;
+        const char* text1;
+        int type1;
+        int size1;
+        bool otherPath1;
+        bool accepted1;
+    };
+    const Pair pairs[] = {
+        {"the same check", "2-30001/15", DISCRETE, "2-30001/15", DISCRETE, 80, false, true},
+        {"the same refused check", "3-40001", UNSIGNED_INT_16, "3-40001", UNSIGNED_INT_16, 80,
+         false, false},
+        {"another data type", "40001", UNSIGNED_INT_16, "40001", DISCRETE, 80, false, false},
+        {"another text", "40001", UNSIGNED_INT_16, "2-40002", SIGNED_INT_32, 80, false, true},
+        {"after a refused text", "99999", UNSIGNED_INT_16, "40001", UNSIGNED_INT_16, 80, false,
+         true},
+        {"another buffer size", "40001", UNSIGNED_INT_16, "40001", UNSIGNED_INT_16, 120, false,
+         true},
+        {"another path", "2-40001", UNSIGNED_INT_16, "2-40001", UNSIGNED_INT_16, 80, true, false},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(p.what);
+        const std::string& path1 = p.otherPath1 ? other : atr;
+        // The answer of the second check when it is made on its own (pass 0 always checks).
+        const QuietAnswer alone = check(p.text1, p.type1, 0, p.size1, path1);
+        EXPECT_EQ(alone.accepted, p.accepted1);
+        check(p.text0, p.type0, 0, 80, atr);
+        EXPECT_EQ(check(p.text1, p.type1, 1, p.size1, path1), alone);
+    }
+}
+
 // In a run of checks that the program holds (HoldAtrFileState: it changes no attributes file
 // meanwhile), the file is looked at by the run's first check only; the first check of the next
 // run, or of none, looks again. A file replaced before a run begins is seen by it.

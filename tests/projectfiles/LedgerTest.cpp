@@ -347,6 +347,36 @@ bool SetPeakResidentBack()
     return bool(clear.flush());
 }
 
+// Writes to `path` the single file `pack` of a project with only its attributes file, that
+// entry grown to `size` bytes: its bytes stay, zeros follow (a sparse file), and its size and
+// CRC-32 say so.
+void WriteWithAttributesGrown(std::string pack, uint32_t size, const std::string& path)
+{
+    const std::string attributes = pack.substr(16 + 12);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(attributes.data()),
+                      static_cast<uInt>(attributes.size()));
+    const std::string zeros(1 << 20, '\0');
+    for (uint64_t done = attributes.size(); done < size;) {
+        const uInt n = static_cast<uInt>(std::min<uint64_t>(zeros.size(), size - done));
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), n);
+        done += n;
+    }
+    for (int i = 0; i < 4; ++i) {
+        pack[16 + 4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        pack[16 + 8 + i] = static_cast<char>((uint32_t(crc) >> (8 * i)) & 0xFF);
+    }
+    WriteBytes(path, pack);
+    std::filesystem::resize_file(path, 16 + 12 + uint64_t(size));
+}
+
+// Puts `byte` at `offset` of the file, in place.
+void PatchByte(const std::string& path, uint64_t offset, char byte)
+{
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(byte);
+}
+
 // A valid entry far larger than a piece (128 MiB) is copied to its file a piece at a time,
 // its CRC-32 checked as it goes: it is unpacked byte for byte, and the memory the unpacking
 // takes stays far below the entry's size.
@@ -354,26 +384,9 @@ TEST_F(LedgerTest, ABigEntryIsUnpackedWithinTheMemoryOfAPiece)
 {
     constexpr uint32_t kBig = 128u << 20;
     MakeProject(0x00);
-    std::string pack;
     ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
-    pack = ReadBytes(m_packs + "Plant.lcm");
-    // The attributes entry grows to 128 MiB: its bytes stay, zeros follow (a sparse file), and
-    // its size and CRC-32 say so.
-    const std::string attributes = pack.substr(16 + 12);
-    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(attributes.data()),
-                      static_cast<uInt>(attributes.size()));
-    const std::string zeros(1 << 20, '\0');
-    for (uint64_t done = attributes.size(); done < kBig;) {
-        const uInt n = static_cast<uInt>(std::min<uint64_t>(zeros.size(), kBig - done));
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(zeros.data()), n);
-        done += n;
-    }
-    for (int i = 0; i < 4; ++i) {
-        pack[16 + 4 + i] = static_cast<char>((kBig >> (8 * i)) & 0xFF);
-        pack[16 + 8 + i] = static_cast<char>((uint32_t(crc) >> (8 * i)) & 0xFF);
-    }
-    WriteBytes(m_packs + "Big.lcm", pack);
-    std::filesystem::resize_file(m_packs + "Big.lcm", 16 + 12 + uint64_t(kBig));
+    const std::string attributes = ReadBytes(m_source + "Plant.grq");
+    WriteWithAttributesGrown(ReadBytes(m_packs + "Plant.lcm"), kBig, m_packs + "Big.lcm");
     ASSERT_TRUE(SetPeakResidentBack());
     const long long inUse = PeakResident();
     ASSERT_GT(inUse, 0);
@@ -418,5 +431,41 @@ TEST_F(LedgerTest, APackKnowsAFileOnlyWhileItIsUnchanged)
             << "the CRC-32 is that of the bytes packed";
         EXPECT_EQ(ReadBytes(m_work + "W.mad"), messages);
         EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
+    }
+}
+
+// A single file whose bytes change between their check and their copy (another program
+// writing it meanwhile) is refused as damaged, whether the changed entry is copied in one piece
+// or in several: its bytes are checked again as they are copied, and nothing is unpacked.
+TEST_F(LedgerTest, BytesChangedAfterTheCheckAreRefused)
+{
+    MakeProject(0x00);
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    const std::string pack = ReadBytes(m_packs + "Plant.lcm");
+    const struct {
+        const char* what;
+        uint32_t size; // of the attributes entry; 0: as packed
+    } cases[] = {
+        {"an entry of one piece", 0},
+        {"an entry of several pieces", 3u << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_packs + "Changed.lcm";
+        if (c.size == 0)
+            WriteBytes(path, pack);
+        else
+            WriteWithAttributesGrown(pack, c.size, path);
+        const uint64_t last = std::filesystem::file_size(path) - 1;
+        const char byte = ReadBytes(path).back();
+        // The entry's last byte changes once every entry has been checked.
+        Ledger::SetWhileReadForTests([&] { PatchByte(path, last, char(byte ^ 1)); });
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(path, m_work + "W.lcm"));
+        Ledger::SetWhileReadForTests(nullptr);
+        EXPECT_TRUE(FilesIn(m_work).empty());
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Last().text,
+                  "The project file \"" + path + "\" is damaged and cannot be opened.");
     }
 }

@@ -37,8 +37,7 @@ PLC_BOOL ValidatePlcWithOutMsg(PLC_ADDRESS_INFO* info, char* text, int textSize,
 {
     CDllResourceScope scope;
     CSilentMessages silent;
-    CAddressCheckPass check(text, pass);
-    return ValidatePlc(info, text, textSize, dataType, unused, pass, atrPath);
+    return ValidateQuietOnce(ValidatePlc, info, text, textSize, dataType, unused, pass, atrPath);
 }
 
 PLC_BOOL ReBuildAddressWithOutMsg(PLC_ADDRESS_INFO* info, char* textOut, const char* unused)
