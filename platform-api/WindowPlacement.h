@@ -14,10 +14,10 @@ class QWidget;
 // that window's controls (its buttons, options and fields), and its title bar. Screen
 // coordinates.
 struct InSight {
-    QRegion opener;
-    QRegion spare;
-    QRegion controls;
-    QRegion titleBar;
+    QRegion opener = {};
+    QRegion spare = {};
+    QRegion controls = {};
+    QRegion titleBar = {};
 };
 
 // Where a window whose frame is `size` goes beside the frame `about` inside `room` (the

@@ -133,7 +133,7 @@ EmbeddedItemDialog::EmbeddedItemDialog(TagPtrList& projectTags, ProjectChanges* 
     m_sample = new QLabel(m_numericBox);
     m_sample->setObjectName("m_Sample");
 
-    auto digitsRow = [this](QLineEdit* edit, QToolButton* up, QToolButton* down) {
+    auto digitsRow = [](QLineEdit* edit, QToolButton* up, QToolButton* down) {
         auto* row = new QHBoxLayout;
         row->setSpacing(0);
         row->addWidget(edit);

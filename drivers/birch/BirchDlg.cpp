@@ -25,7 +25,6 @@ namespace {
 
 constexpr unsigned long kHelpContext = 348208;
 constexpr int kStringCannotSave = 22;
-constexpr int kMaxPlcIds = 64;
 // The file keeps the PLC time-out in one byte.
 constexpr int kMaxPlcTimeout = 255;
 

@@ -132,8 +132,9 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         EXPECT_TRUE(area.contains(placed));
         for (size_t i = 0; i < buttons.size(); ++i) {
             const QRect button(buttons[i]->mapToGlobal(QPoint(0, 0)), buttons[i]->size());
-            if (c.buttons[i].inSight)
+            if (c.buttons[i].inSight) {
                 EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
+            }
         }
         EXPECT_GE(help->width(), 220);
         EXPECT_GE(help->height(), 180);
@@ -169,9 +170,10 @@ TEST(HelpWindowTest, BesideAListItShowsThePageAloneRatherThanCoverIt)
     const QRect placed = help->frameGeometry();
     EXPECT_TRUE(area.contains(placed));
     for (const QWidget* w : dialog.findChildren<QWidget*>())
-        if (qobject_cast<const QLabel*>(w) || w == list || w == close)
+        if (qobject_cast<const QLabel*>(w) || w == list || w == close) {
             EXPECT_FALSE(placed.intersects(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())))
                 << "over " << w->metaObject()->className();
+        }
     EXPECT_LT(help->width(), 480);
     auto* splitter = help->findChild<QSplitter*>("helpSplitter");
     ASSERT_NE(splitter, nullptr);

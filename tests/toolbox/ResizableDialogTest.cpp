@@ -158,8 +158,9 @@ TEST(FitToScreen, ATallDialogKeepsItsButtonsOnTheScreen)
         EXPECT_EQ(QApplication::focusWidget(), first)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                             : "no focus");
-        if (c.beyond < 0)
+        if (c.beyond < 0) {
             EXPECT_EQ(dialog.size(), hint);
+        }
         EXPECT_LE(dialog.height(), screen.height());
         const QRect inside(QPoint(0, 0), dialog.size());
         for (const QPushButton* b : {ok, cancel}) {

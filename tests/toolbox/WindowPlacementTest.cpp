@@ -64,8 +64,9 @@ TEST(WindowPlacement, BesideTheWindowItIsAboutAndInsideTheScreen) {
         const QPoint at = BesidePosition(c.about, c.size, room, 8, {c.keepClear});
         EXPECT_EQ(at, c.expected);
         const QRect placed(at, c.size);
-        if (c.size.width() <= room.width() && c.size.height() <= room.height())
+        if (c.size.width() <= room.width() && c.size.height() <= room.height()) {
             EXPECT_TRUE(room.contains(placed));
+        }
     }
 }
 
@@ -190,8 +191,9 @@ TEST(WindowPlacement, OnTheMainRoadsAWindowLeavesItsOwnersControlsInSight) {
         const QRect placed(at, c.size);
         EXPECT_TRUE(c.room.contains(placed));
         EXPECT_FALSE(c.inSight.opener.intersects(placed)) << "over its opener";
-        if (c.clearOfControls)
+        if (c.clearOfControls) {
             EXPECT_FALSE(c.inSight.controls.intersects(placed)) << "over its owner's controls";
+        }
         EXPECT_FALSE(c.keepInSight.intersects(placed)) << "over what it is about";
     }
 }
@@ -224,8 +226,9 @@ TEST(WindowPlacement, AWindowIsMadeSmallerRatherThanCoverItsOpener) {
         const QRect placed = BesideGeometry(mainWindow, c.size, c.least, room, 8, {button});
         EXPECT_EQ(placed.size(), c.expected);
         EXPECT_TRUE(room.contains(placed));
-        if (c.least != c.size)
+        if (c.least != c.size) {
             EXPECT_FALSE(placed.intersects(button));
+        }
     }
 }
 
