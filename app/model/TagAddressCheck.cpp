@@ -42,7 +42,22 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
 
     // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
     // suits the data type; each pass gets a fresh record. The bytes are those of pass 0.
-    PLC_ADDRESS_CHECK first;
+    // Their room is kept from check to check of the thread (a conversion checks thousands of
+    // addresses), and the caller's vector takes a copy; a check that starts while another
+    // runs (from a message box's event loop) finds no room kept and makes its own.
+    thread_local std::vector<uint8_t> keptBytes;
+    struct KeptRoom {
+        PLC_ADDRESS_CHECK check;
+        KeptRoom() : check()
+        {
+            check.bytes = std::move(keptBytes);
+            check.bytes.clear();
+        }
+        ~KeptRoom() { keptBytes = std::move(check.bytes); }
+        KeptRoom(const KeptRoom&) = delete;
+        KeptRoom& operator=(const KeptRoom&) = delete;
+    } room;
+    PLC_ADDRESS_CHECK& first = room.check;
     const int firstCall =
         plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 0, &first);
     if (firstCall != PLUGIN_CALL_DONE) {
@@ -91,7 +106,7 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
     if (result == ADDRESS_VALID && !second.text.empty())
         address = second.text;
     if ((result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE) && addressBytes)
-        *addressBytes = std::move(first.bytes);
+        *addressBytes = first.bytes;
     return result;
 }
 

@@ -230,6 +230,11 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     // The set and the project stay as they are through the checks: each PLC's export and
     // attributes path are bound once for them all.
     services.Services().BindQuietAddressChecks();
+    // The PLCs stay as they are through the checks: their address sizes are asked once.
+    const unsigned addressSizes[3] = {0, GetAddressSize(1), GetAddressSize(2)};
+    // The bytes of each check land in one vector, kept from tag to tag (each tag takes a copy
+    // of its own), so that a check makes no block of its own for them.
+    std::vector<uint8_t> bytes;
     // The tags lie scattered over the heap: each is asked for some tags ahead, so that the
     // checks do not wait on memory.
     constexpr size_t kAhead = 6;
@@ -241,9 +246,9 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
         const AddressBytes bytesBefore = std::move(tag.addressBytes);
-        tag.SetAddressBytes(GetAddressSize(plcIndex), nullptr);
+        tag.SetAddressBytes(addressSizes[plcIndex], nullptr);
         std::string address = tag.address;
-        std::vector<uint8_t> bytes;
+        bytes.clear();
         uint32_t ioType = tag.ioType;  // compared with, never changed
         const int ioCheck = tag.useCount > 0 ? IO_CHECK_AGAINST_TAG : IO_CHECK_NONE;
         ModelResult report;
@@ -255,7 +260,7 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
             changed = changed || tag.address != address;
             tag.address = std::move(address);
             if (!bytes.empty())
-                tag.TakeAddressBytes(std::move(bytes));
+                tag.SetAddressBytes(static_cast<uint32_t>(bytes.size()), bytes.data());
             changed = changed || tag.addressBytes != bytesBefore;
             continue;
         }

@@ -43,6 +43,9 @@ bool PlcTagServices::IsThinkNDoPlc(int plcIndex) const {
 }
 
 bool PlcTagServices::HasPlcModule(int plcIndex) const {
+    // A PLC bound for quiet checks has its module (asked for every address of a conversion).
+    if ((plcIndex == 1 || plcIndex == 2) && m_quietCheck[plcIndex].validate)
+        return true;
     const PlcDetailsList* plcs = Plcs();
     const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc && plc->GetModule();
@@ -71,6 +74,8 @@ uint32_t PlcTagServices::GetDiscreteValueSize(int plcIndex) const {
 }
 
 bool PlcTagServices::IsOptionCardPlc(int plcIndex) const {
+    if ((plcIndex == 1 || plcIndex == 2) && m_quietCheck[plcIndex].validate)
+        return m_quietCheck[plcIndex].optionCard;
     const PlcDetailsList* plcs = Plcs();
     return plcs && plcs->IsOptionCardPlc(plcIndex);
 }
@@ -162,6 +167,7 @@ void PlcTagServices::BindQuietAddressChecks() {
             continue;
         bound.atrPath = CheckedAttrPath(*this, *plc, plcIndex);
         bound.addressSize = plc->GetDetails().addressSize;
+        bound.optionCard = plc->IsOptionCardPlcFamily();
         bound.hold = GetPluginSymbol(plc->GetModule(), "HoldAtrFileState");
         if (bound.hold)
             reinterpret_cast<PFN_HoldAtrFileState>(bound.hold)(1);

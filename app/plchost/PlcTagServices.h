@@ -44,7 +44,8 @@ public:
     // path and address size, for the many checks of a conversion; quiet checks of a bound PLC
     // then take them as bound. The set, the project and its attributes files must stay as they
     // are until ClearQuietAddressChecks: each plug-in that can is told so (HoldAtrFileState),
-    // and looks at the state of its attributes file once, not at every check.
+    // and looks at the state of its attributes file once, not at every check. Meanwhile a
+    // bound PLC's module and family are taken as bound too.
     void BindQuietAddressChecks();
     void ClearQuietAddressChecks();
     ~PlcTagServices() override;
@@ -66,6 +67,7 @@ private:
         void* hold = nullptr; // HoldAtrFileState, told 1 when bound, 0 when cleared
         std::string atrPath;
         size_t addressSize = 0;
+        bool optionCard = false; // the PLC works through the option card
     };
     BoundCheck m_quietCheck[3];
     // The bound address rebuild: the export, its PLC and that PLC's address size.

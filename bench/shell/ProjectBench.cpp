@@ -281,6 +281,42 @@ bool OpenedFromFiles(Setup& s) {
     return opened;
 }
 
+// Answers every question of a PLC change with its default button.
+class DefaultAnswers : public IPlcChangeWindow {
+public:
+    int ShowMessage(const ModelMessage& message) override { return DefaultButtonFor(message.type); }
+};
+
+// The conversion of the tags' addresses that every opening of the full-size project runs (its
+// PLCs carried over unchanged): every PLC tag's address checked by the plug-in, and the tag file
+// that holds those very tags left as it is.
+void BM_ConvertTagAddresses(benchmark::State& state) {
+    Setup& s = TheSetup();
+    // The project as an opening leaves it, its tags read from its files.
+    theApp.Project().Changes().Clear();
+    theApp.CloseProject();
+    StartDialogResult choice;
+    if (!s.ok || !PrepareStartChoice(s.lcm, "", choice) || !theApp.OpenStartChoice(choice)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    std::string plc;
+    theApp.SelectedPlcs().GetPlcName(plc, 1);
+    DefaultAnswers answers;
+    for (auto _ : state) {
+        if (!theApp.SelectedPlcs().ConvertTagAddresses(g_strProjectPath, plc, "", true,
+                                                       ProjectTags(), theApp.Project().Changes(),
+                                                       answers)) {
+            state.SkipWithError("the conversion failed");
+            return;
+        }
+    }
+    if (theApp.Project().Changes().TagsModified())
+        state.SkipWithError("the conversion changed a tag");
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
+    state.counters["logs"] = s.logs;
+}
+
 // File > Save Project as the program runs it: the main window shown over the project opened
 // from its files, the menu command run, and the window work that the save leaves queued (the
 // main window painted again once the progress window has gone) done before the next save.
@@ -590,6 +626,7 @@ BENCHMARK(BM_OpenProjectWithoutLock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadProjectPart)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProjectPart)->Arg(4)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertTagAddresses)->Unit(benchmark::kMillisecond);
 // Arguments: with the lock's work (1) or without it (0), the packed file's size in MB (0: the
 // full-size project as it is).
 BENCHMARK(BM_OpenPackedProject)->ArgsProduct({{0, 1}, {0, 40}})->Unit(benchmark::kMillisecond);

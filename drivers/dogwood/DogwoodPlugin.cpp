@@ -103,7 +103,9 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
         return 0;
     CModbusTCPAddress address;
     address.m_Toolbox.SetMessageSwitch(g_bShowMessages);
-    if (!address.Validate(text, info, dataType)) {
+    // The split has converted the PLC id before the '-' already: the address takes its value.
+    const int32_t convertedId = plcId;
+    if (!address.Validate(text, info, dataType, &convertedId)) {
         ReportAddressError(address.m_nErrorCode);
         return 0;
     }

@@ -2,6 +2,7 @@
 
 #include "PlcFrame.h"
 
+#include <cstring>
 #include <string_view>
 
 const MODBUS_TCP_AREA g_ModbusTcpAreas[kModbusTcpAreaCount] = {
@@ -45,18 +46,21 @@ void CModbusTCPAddress::ConversionFailed(int code) const {
         ReportNumberError(code);
 }
 
-bool CModbusTCPAddress::ParsePlcId() {
+bool CModbusTCPAddress::ParsePlcId(const int32_t* converted) {
     const size_t dash = m_strAddress.find('-');
     if (dash == std::string::npos) {
         m_nPlcId = 255;
         return true;
     }
-    m_strPlcId = m_strAddress.substr(0, dash);
+    m_strPlcId.assign(m_strAddress, 0, dash);
     if (m_strPlcId.size() > 3)
         return Fail(1);
     int32_t value = 0;
     int error = 0;
-    if (!m_Toolbox.StringtoValue(m_strPlcId.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
+    if (converted) {
+        value = *converted;
+    } else if (!m_Toolbox.StringtoValue(m_strPlcId.c_str(), &value, TOOLBOX_FMT_UNSIGNED,
+                                        &error)) {
         ConversionFailed(error);
         return Fail(1);
     }
@@ -69,13 +73,15 @@ bool CModbusTCPAddress::ParsePlcId() {
 
 bool CModbusTCPAddress::ParseNumber() {
     const size_t dash = m_strAddress.find('-');
-    size_t pos = dash == std::string::npos ? 0 : dash + 1;
-    m_strNumber.clear();
+    const size_t first = dash == std::string::npos ? 0 : dash + 1;
+    size_t pos = first;
     for (; pos < m_strAddress.size() && m_strAddress[pos] != '/'; ++pos) {
-        if (!IsDigit(m_strAddress[pos]))
+        if (!IsDigit(m_strAddress[pos])) {
+            m_strNumber.assign(m_strAddress, first, pos - first);
             return Fail(3);
-        m_strNumber += m_strAddress[pos];
+        }
     }
+    m_strNumber.assign(m_strAddress, first, pos - first);
     uint32_t value = 0;
     int error = 0;
     if (!m_Toolbox.StringtoLongValue(m_strNumber.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
@@ -95,7 +101,7 @@ bool CModbusTCPAddress::FindArea() {
             m_nNumber -= row.base;
             // The type code of the first row with this area digit.
             for (const MODBUS_TCP_AREA& named : g_ModbusTcpAreas)
-                if (m_strArea == named.area) {
+                if (std::strcmp(row.area, named.area) == 0) {
                     m_nType = named.type;
                     return true;
                 }
@@ -132,11 +138,12 @@ bool CModbusTCPAddress::ParseBit(int dataType) {
     return true;
 }
 
-bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType) {
+bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType,
+                                 const int32_t* convertedPlcId) {
     m_strAddress = text ? text : "";
     if (info == nullptr)
         return Fail(3);
-    if (!ParsePlcId() || !ParseNumber() || !FindArea())
+    if (!ParsePlcId(convertedPlcId) || !ParseNumber() || !FindArea())
         return false;
     const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[m_nAreaIndex];
     // Bit areas hold DISCRETE tags only; a DISCRETE tag on a register needs bit numbers.

@@ -30,8 +30,11 @@ inline constexpr size_t kModbusTcpAddressSize = 5;
 class CModbusTCPAddress {
 public:
     // Fills info (new 5-byte record, IO kind, bit flag) or sets m_nErrorCode. Conversion
-    // failures show their message while the toolbox's message switch is on.
-    bool Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType);
+    // failures show their message while the toolbox's message switch is on. convertedPlcId:
+    // the value StringtoValue gave for the text before the first '-' (unsigned), where the
+    // caller has converted it already; null to convert it here.
+    bool Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType,
+                  const int32_t* convertedPlcId = nullptr);
     // Writes the text of info's record into a PLC_ADDRESS_TEXT_SIZE buffer; empty on failure.
     bool Rebuild(const PLC_ADDRESS_INFO* info, char* out);
 
@@ -49,7 +52,7 @@ public:
     CToolbox m_Toolbox;
 
 private:
-    bool ParsePlcId();
+    bool ParsePlcId(const int32_t* converted);
     bool ParseNumber();
     bool FindArea();
     bool ParseBit(int dataType);

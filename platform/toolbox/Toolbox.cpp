@@ -43,6 +43,27 @@ bool Convert(const char* text, void* out, int format, int* error, bool wide)
         err = TOOLBOX_ERR_EMPTY;
         return false;
     }
+    // The usual text, a few decimal digits alone in a decimal format (every part of an address
+    // that a plug-in converts), is read in one pass: no digit is a space or a sign, and twelve
+    // digits stay below the ceiling of the general reading, so both read the same value.
+    if (format == TOOLBOX_FMT_DECIMAL || format == TOOLBOX_FMT_UNSIGNED) {
+        int64_t value = 0;
+        const char* p = text;
+        for (; *p >= '0' && *p <= '9' && p - text < 12; ++p)
+            value = value * 10 + (*p - '0');
+        if (*p == '\0') {
+            if (value > (wide ? int64_t(UINT32_MAX) : int64_t(UINT16_MAX))) {
+                err = TOOLBOX_ERR_RANGE;
+                return false;
+            }
+            if (out) {
+                const int32_t v = static_cast<int32_t>(static_cast<uint32_t>(value));
+                std::memcpy(out, &v, sizeof v);
+            }
+            err = 0;
+            return true;
+        }
+    }
     const char* begin = text;
     const char* end = text + std::strlen(text);
     while (begin < end && std::isspace(static_cast<unsigned char>(*begin)))

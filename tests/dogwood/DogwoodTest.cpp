@@ -188,6 +188,8 @@ TEST_F(DogwoodTest, ValidatesAndRebuildsAddresses)
         {"2-30001/15", DISCRETE, {2, 2, 0, 1, 15}, 1, 1, "2-30001/15"},
         {"64-49999/0", DISCRETE, {64, 3, 0x27, 0x0F, 0}, 0, 1, "64-409999/0"},
         {"1-39999", SIGNED_INT_32, {1, 2, 0x27, 0x0F, 255}, 1, 0, "1-39999"},
+        // A PLC id of three digits with leading zeros names the PLC of its value.
+        {"064-40001", UNSIGNED_INT_16, {64, 3, 0, 1, 255}, 0, 0, "64-400001"},
     };
     for (const AddressCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -237,6 +239,8 @@ TEST_F(DogwoodTest, RejectsAddressesWithTheirMessages)
         {"258-40001", UNSIGNED_INT_16, {kInvalidAddress}},
         {"4294967297-1", DISCRETE, {kInvalidAddress}},
         {"99999999999", UNSIGNED_INT_16, {"The number is out of range.", kInvalidAddress}},
+        // A PLC id in the list, spelled with more than three digits.
+        {"0002-40001", UNSIGNED_INT_16, {kInvalidUnit}},
     };
     auto validate = s_plugin->Bind<FN_ValidatePlc>("ValidatePlc");
     for (const RejectCase& c : cases) {

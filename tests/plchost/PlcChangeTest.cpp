@@ -259,10 +259,26 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     EXPECT_EQ(fileNow(again), firstFile);
     EXPECT_EQ(again, first);
 
+    // A file of other bytes than a save writes (here: the kind byte, which a load skips) is
+    // written again, though no tag changed and the project has nothing new to save.
+    // The head takes 17 bytes; the record's kind follows its use category and use count.
+    constexpr size_t kFirstKindByte = 17 + 2 + 4;
+    std::string other = first;
+    ASSERT_EQ(other[kFirstKindByte], char(TAG_KIND_PLC1));
+    other[kFirstKindByte] = char(TAG_KIND_PLC2);
+    ASSERT_TRUE(WriteFileAtomic(TagFile(), other));
+    m_changes.SetTagsModified(false);
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
+    std::string rewritten;
+    fileNow(rewritten);
+    EXPECT_EQ(rewritten, first);
+    EXPECT_FALSE(m_changes.TagsModified());
+    const ino_t rewrittenFile = fileNow(rewritten);
+
     tag.address = "13";
     ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     std::string changed;
-    EXPECT_NE(fileNow(changed), firstFile);
+    EXPECT_NE(fileNow(changed), rewrittenFile);
     EXPECT_EQ(changed.size(), first.size());
     EXPECT_NE(changed, first);
     EXPECT_EQ(Find("Fine")->addressBytes, (std::vector<uint8_t>{255, 13}));

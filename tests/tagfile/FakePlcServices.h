@@ -17,6 +17,7 @@ public:
     std::function<std::string(const std::string& text, int pass)> respell =
         [](const std::string& text, int) { return text; };
     int ioKind = 0;
+    bool withBytes = true;   // an accepted address comes with its bytes
     bool optionCard = false; // PLC 1 is an option-card PLC (whose library is never there)
     std::vector<std::string> calls; // "validate <pass> <quiet|messages> <text>"
 
@@ -39,7 +40,8 @@ public:
         if (!accept(text, pass))
             return PLUGIN_CALL_REFUSED;
         out->ioKind = ioKind;
-        out->bytes = {uint8_t(text[0]), uint8_t(text.size() > 1 ? text[1] : 0)};
+        if (withBytes)
+            out->bytes = {uint8_t(text[0]), uint8_t(text.size() > 1 ? text[1] : 0)};
         out->text = respell(text, pass);
         return PLUGIN_CALL_DONE;
     }

@@ -220,6 +220,33 @@ TEST_F(FakeAddressTest, AnAddressOfTheWrongDataTypeKeepsOnlyItsBytes) {
     }
 }
 
+// Each check hands back the bytes of its own address: none where the plug-in gave none, whatever
+// the check before gave or the caller's vector held.
+TEST_F(FakeAddressTest, ACheckGivesOnlyTheBytesOfItsOwnAddress) {
+    std::string address = "A1";
+    Bytes bytes;
+    ModelResult report;
+    ASSERT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, nullptr, 1,
+                                                IO_CHECK_NONE, 1, false, report),
+              ADDRESS_VALID);
+    EXPECT_EQ(bytes, (Bytes{'A', '1'}));
+    m_fake.withBytes = false;
+    address = "B2";
+    ASSERT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, nullptr, 1,
+                                                IO_CHECK_NONE, 1, false, report),
+              ADDRESS_VALID);
+    EXPECT_TRUE(bytes.empty());
+    // A refused address leaves the caller's bytes as they were.
+    m_fake.withBytes = true;
+    m_fake.accept = [](const std::string&, int) { return false; };
+    bytes = {'C', '3'};
+    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, nullptr, 1,
+                                                IO_CHECK_NONE, 1, false, report),
+              ADDRESS_INVALID);
+    EXPECT_EQ(bytes, (Bytes{'C', '3'}));
+    EXPECT_TRUE(report.Messages().empty());
+}
+
 TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
     // Accepted: the text of pass 1 replaces the user's spelling.
     m_fake.respell = [](const std::string& text, int pass) {

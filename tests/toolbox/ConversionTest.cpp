@@ -49,6 +49,14 @@ const ConversionCase kCases[] = {
     {"long_octal_over", "40000000000", TOOLBOX_FMT_OCTAL, true, false, TOOLBOX_ERR_RANGE},
     {"long_many_digits", "999999999999999999999999", TOOLBOX_FMT_UNSIGNED, true, false,
      TOOLBOX_ERR_RANGE},
+    // Digits alone, read in one pass, around the longest such text and the ranges' edges.
+    {"leading_zeros", "000065535", TOOLBOX_FMT_UNSIGNED, false, true, 65535},
+    {"signed_format_digits_above", "65536", TOOLBOX_FMT_DECIMAL, false, false, TOOLBOX_ERR_RANGE},
+    {"signed_format_long_upper", "4294967295", TOOLBOX_FMT_DECIMAL, true, true, -1},
+    {"twelve_digits", "999999999999", TOOLBOX_FMT_UNSIGNED, true, false, TOOLBOX_ERR_RANGE},
+    {"thirteen_digits_zeros", "0000004294967", TOOLBOX_FMT_UNSIGNED, true, true, 4294967},
+    {"digits_then_blank", "12 ", TOOLBOX_FMT_UNSIGNED, false, true, 12},
+    {"digits_then_letter", "12b", TOOLBOX_FMT_DECIMAL, false, false, TOOLBOX_ERR_NOT_SIGNED},
 };
 
 class ToolboxConversion : public ::testing::TestWithParam<ConversionCase> {};
