@@ -61,9 +61,11 @@ void FinishRecord(std::string* r, size_t start)
 class RecordReader {
 public:
     // With `measureLines` the lines are only measured, not read; with `references` as well
-    // their embedded tags are read into it.
-    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references)
-        : m_b(b), m_measureLines(measureLines), m_references(references)
+    // their embedded tags are read into it. `escapes` (when given, for measured lines) is set
+    // when a line's text holds an ESC.
+    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references,
+                 bool* escapes)
+        : m_b(b), m_measureLines(measureLines), m_references(references), m_escapes(escapes)
     {
     }
     uint8_t U8()
@@ -105,7 +107,7 @@ public:
             used = MessageLine::ReadEmbeddedTags(m_b.substr(m_p), framed,
                                                  &m_references->lines[which]);
         } else if (m_measureLines) {
-            used = MessageLine::MeasureLine(m_b.substr(m_p), framed);
+            used = MessageLine::MeasureLine(m_b.substr(m_p), framed, m_escapes);
         } else {
             line.includesFrameInfo = framed;
             used = line.ParseLine(m_b.substr(m_p));
@@ -124,6 +126,7 @@ private:
     bool m_ok = true;
     bool m_measureLines;
     MessageTagReferences* m_references;
+    bool* m_escapes;
 };
 
 // Bytes of each value that a trigger data type carries.
@@ -552,7 +555,7 @@ bool Message::RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
 }
 
 inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
-                                       MessageTagReferences* references)
+                                       MessageTagReferences* references, bool* linesEscape)
 {
     if (bytes.size() < 3)
         return 0;
@@ -560,17 +563,18 @@ inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
         return 0;
-    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
+    const size_t used =
+        ReadBody(bytes.substr(3, length - 3), measureLines, references, linesEscape);
     return used == 0 ? 0 : length;
 }
 
 inline size_t Message::ReadBody(std::string_view body, bool measureLines,
-                                MessageTagReferences* references)
+                                MessageTagReferences* references, bool* linesEscape)
 {
     if (body.size() < 4)
         return 0;
     type = static_cast<uint8_t>(body[3]);
-    RecordReader in(body, measureLines, references);
+    RecordReader in(body, measureLines, references, linesEscape);
     if (type == MSG_TYPE_POWER_UP) {
         number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
         const uint8_t revision = in.U8();
@@ -641,7 +645,12 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines,
 
 size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
 
-size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
+size_t Message::MeasureRecord(std::string_view bytes, bool* linesEscape)
+{
+    if (linesEscape)
+        *linesEscape = false;
+    return ReadWholeRecord(bytes, true, nullptr, linesEscape);
+}
 
 uint32_t Message::RecordTriggerTag(std::string_view record)
 {

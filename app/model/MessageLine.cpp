@@ -983,9 +983,12 @@ size_t MessageLine::ParseLine(std::string_view b)
     return parts.end;
 }
 
-size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo)
+size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo, bool* escapes)
 {
-    return FindLineParts(bytes, includesFrameInfo).end;
+    const LineParts parts = FindLineParts(bytes, includesFrameInfo);
+    if (escapes && parts.end != 0 && parts.textEscapes)
+        *escapes = true;
+    return parts.end;
 }
 
 size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,
