@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "FormattedStrings.h"
+#include "LineEncoding.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
@@ -61,11 +62,9 @@ void FinishRecord(std::string* r, size_t start)
 class RecordReader {
 public:
     // With `measureLines` the lines are only measured, not read; with `references` as well
-    // their embedded tags are read into it. `escapes` (when given, for measured lines) is set
-    // when a line's text holds an ESC.
-    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references,
-                 bool* escapes)
-        : m_b(b), m_measureLines(measureLines), m_references(references), m_escapes(escapes)
+    // their embedded tags are read into it.
+    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references)
+        : m_b(b), m_measureLines(measureLines), m_references(references)
     {
     }
     uint8_t U8()
@@ -107,7 +106,7 @@ public:
             used = MessageLine::ReadEmbeddedTags(m_b.substr(m_p), framed,
                                                  &m_references->lines[which]);
         } else if (m_measureLines) {
-            used = MessageLine::MeasureLine(m_b.substr(m_p), framed, m_escapes);
+            used = MessageLine::MeasureLine(m_b.substr(m_p), framed);
         } else {
             line.includesFrameInfo = framed;
             used = line.ParseLine(m_b.substr(m_p));
@@ -126,7 +125,6 @@ private:
     bool m_ok = true;
     bool m_measureLines;
     MessageTagReferences* m_references;
-    bool* m_escapes;
 };
 
 // Bytes of each value that a trigger data type carries.
@@ -555,7 +553,7 @@ bool Message::RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
 }
 
 inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
-                                       MessageTagReferences* references, bool* linesEscape)
+                                       MessageTagReferences* references)
 {
     if (bytes.size() < 3)
         return 0;
@@ -563,18 +561,17 @@ inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
         return 0;
-    const size_t used =
-        ReadBody(bytes.substr(3, length - 3), measureLines, references, linesEscape);
+    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
     return used == 0 ? 0 : length;
 }
 
 inline size_t Message::ReadBody(std::string_view body, bool measureLines,
-                                MessageTagReferences* references, bool* linesEscape)
+                                MessageTagReferences* references)
 {
     if (body.size() < 4)
         return 0;
     type = static_cast<uint8_t>(body[3]);
-    RecordReader in(body, measureLines, references, linesEscape);
+    RecordReader in(body, measureLines, references);
     if (type == MSG_TYPE_POWER_UP) {
         number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
         const uint8_t revision = in.U8();
@@ -647,9 +644,67 @@ size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(byte
 
 size_t Message::MeasureRecord(std::string_view bytes, bool* linesEscape)
 {
+    // The walk of ReadBody over the same fields, taking only the number and the type: a
+    // loading list checks every record of a file so. Every read that ReadBody makes past the
+    // end of the body refuses the record, so each step here asks for its bytes to be there.
+    if (bytes.size() < 3)
+        return 0;
+    const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
+                          (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
+    if (length < 8 || length > bytes.size())
+        return 0;
+    const std::string_view body = bytes.substr(3, length - 3);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(body.data());
+    const size_t size = body.size();
+    const uint8_t recordType = b[3];
+    const uint8_t revision = b[2];
+    uint16_t recordNumber = 0;
+    // The first line block: rate, frame flag, ESC, A + 3, 0x0B and N, then the line encoding.
+    size_t p = 0;
+    if (recordType == MSG_TYPE_POWER_UP) {
+        // Number, revision, type and the slave word.
+        recordNumber = static_cast<uint16_t>(((b[0] | (b[1] << 8)) + 536u) % 65536u);
+        p = 6;
+    } else {
+        // The fixed fields (see ReadBody), then the low and high values.
+        if (size < 14)
+            return 0;
+        recordNumber = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        p = 14 + 2 * ValueWidth(b[13]);
+    }
+    if (p > size || size - p < 6)
+        return 0;
+    const auto lineEnd = [body](size_t start, bool framed) {
+        return line_encoding::EncodingEnd(body.substr(start), framed);
+    };
+    line_encoding::LineEnd line = lineEnd(p + 6, b[p + 1] != 0);
+    if (line.end == 0)
+        return 0;
+    p += 6 + line.end;
+    bool escapes = line.escapes;
+    if (recordType != MSG_TYPE_POWER_UP) {
+        // Whether the inactive line follows, and that line.
+        if (p >= size)
+            return 0;
+        if (b[p++] != 0) {
+            if (size - p < 6)
+                return 0;
+            line = lineEnd(p + 6, b[p + 1] != 0);
+            if (line.end == 0)
+                return 0;
+            p += 6 + line.end;
+            escapes = escapes || line.escapes;
+        }
+    }
+    // The marquee group id of a record of revision 1, then the checksum.
+    p += (revision != 0 ? 2 : 0) + 1;
+    if (p > size)
+        return 0;
+    number = recordNumber;
+    type = recordType;
     if (linesEscape)
-        *linesEscape = false;
-    return ReadWholeRecord(bytes, true, nullptr, linesEscape);
+        *linesEscape = escapes;
+    return length;
 }
 
 uint32_t Message::RecordTriggerTag(std::string_view record)

@@ -128,10 +128,10 @@ public:
     // Reads one record from the start of `bytes`: returns the record's length, or 0 when the
     // bytes do not hold a whole record of this format (the message is then unreliable).
     size_t ReadRecord(std::string_view bytes);
-    // ReadRecord without reading the lines (they are only measured and stay as they were):
-    // checks a record and gives its number cheaply. *linesEscape (when given) tells whether
-    // the text of a line holds an ESC: when none does, the record's only tag reference is its
-    // trigger (RecordTriggerTag).
+    // Checks a record as ReadRecord reads it, without reading it: gives its length (0 for a
+    // record ReadRecord refuses) and sets only the number and the type. *linesEscape (when
+    // given) tells whether the text of a line holds an ESC: when none does, the record's only
+    // tag reference is its trigger (RecordTriggerTag).
     size_t MeasureRecord(std::string_view bytes, bool* linesEscape = nullptr);
     // MeasureRecord that also gives the tag references the record holds, as TagReferences
     // gives them for the message ReadRecord makes of it when read into a message fresh from
@@ -165,12 +165,9 @@ private:
     void ResetFields();  // everything but the lines
     // With `references` the lines are measured and their tags read (not the lines); with
     // `measureLines` alone they are only measured.
-    // *linesEscape (when given, with `measureLines`) is set when a line's text holds an ESC.
     size_t ReadWholeRecord(std::string_view bytes, bool measureLines,
-                           MessageTagReferences* references = nullptr,
-                           bool* linesEscape = nullptr);
-    size_t ReadBody(std::string_view body, bool measureLines, MessageTagReferences* references,
-                    bool* linesEscape);
+                           MessageTagReferences* references = nullptr);
+    size_t ReadBody(std::string_view body, bool measureLines, MessageTagReferences* references);
 };
 
 // Progress of a long message-file write (the shell shows it in its progress window).

@@ -208,10 +208,8 @@ public:
     // end before the encoding does (the line is then left as it was).
     size_t ParseLine(std::string_view bytes);
     // What ParseLine would return for `bytes` with the line's includesFrameInfo, without
-    // reading the line. *escapes (when given) is set when the text ParseLine would read holds
-    // an ESC (without one it holds no item, so no embedded tag), and left alone otherwise.
-    static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo,
-                              bool* escapes = nullptr);
+    // reading the line.
+    static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo);
     // MeasureLine that also gives the embedded tags of the text ParseLine would read (the
     // text is not made unless the bytes hold runs of narrow blanks); *tags is left empty
     // when the bytes end before the encoding does.
