@@ -552,17 +552,32 @@ bool Message::RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
     return record.size() > 16 && t >= 0 && t <= 0xFF && static_cast<uint8_t>(record[16]) == t;
 }
 
-inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
-                                       MessageTagReferences* references)
+namespace {
+
+// The body of the record at the start of `bytes`: what follows its length (3 bytes, counting
+// the whole record) up to its end. Empty when the length is below the least a record takes or
+// runs past the bytes.
+inline std::string_view RecordBody(std::string_view bytes)
 {
     if (bytes.size() < 3)
-        return 0;
+        return {};
     const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
+        return {};
+    return bytes.substr(3, length - 3);
+}
+
+} // namespace
+
+inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
+                                       MessageTagReferences* references)
+{
+    const std::string_view body = RecordBody(bytes);
+    if (body.empty())
         return 0;
-    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
-    return used == 0 ? 0 : length;
+    const size_t used = ReadBody(body, measureLines, references);
+    return used == 0 ? 0 : body.size() + 3;
 }
 
 inline size_t Message::ReadBody(std::string_view body, bool measureLines,
@@ -647,13 +662,9 @@ size_t Message::MeasureRecord(std::string_view bytes, bool* linesEscape)
     // The walk of ReadBody over the same fields, taking only the number and the type: a
     // loading list checks every record of a file so. Every read that ReadBody makes past the
     // end of the body refuses the record, so each step here asks for its bytes to be there.
-    if (bytes.size() < 3)
+    const std::string_view body = RecordBody(bytes);
+    if (body.empty())
         return 0;
-    const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
-                          (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
-    if (length < 8 || length > bytes.size())
-        return 0;
-    const std::string_view body = bytes.substr(3, length - 3);
     const uint8_t* b = reinterpret_cast<const uint8_t*>(body.data());
     const size_t size = body.size();
     const uint8_t recordType = b[3];
@@ -704,7 +715,7 @@ size_t Message::MeasureRecord(std::string_view bytes, bool* linesEscape)
     type = recordType;
     if (linesEscape)
         *linesEscape = escapes;
-    return length;
+    return body.size() + 3;
 }
 
 uint32_t Message::RecordTriggerTag(std::string_view record)
