@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "FormattedStrings.h"
+#include "LineEncoding.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
@@ -551,17 +552,32 @@ bool Message::RecordWrittenAlike(std::string_view record, uint32_t triggerTag,
     return record.size() > 16 && t >= 0 && t <= 0xFF && static_cast<uint8_t>(record[16]) == t;
 }
 
-inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
-                                       MessageTagReferences* references)
+namespace {
+
+// The body of the record at the start of `bytes`: what follows its length (3 bytes, counting
+// the whole record) up to its end. Empty when the length is below the least a record takes or
+// runs past the bytes.
+inline std::string_view RecordBody(std::string_view bytes)
 {
     if (bytes.size() < 3)
-        return 0;
+        return {};
     const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
+        return {};
+    return bytes.substr(3, length - 3);
+}
+
+} // namespace
+
+inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
+                                       MessageTagReferences* references)
+{
+    const std::string_view body = RecordBody(bytes);
+    if (body.empty())
         return 0;
-    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
-    return used == 0 ? 0 : length;
+    const size_t used = ReadBody(body, measureLines, references);
+    return used == 0 ? 0 : body.size() + 3;
 }
 
 inline size_t Message::ReadBody(std::string_view body, bool measureLines,
@@ -641,7 +657,66 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines,
 
 size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
 
-size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
+size_t Message::MeasureRecord(std::string_view bytes, bool* linesEscape)
+{
+    // The walk of ReadBody over the same fields, taking only the number and the type: a
+    // loading list checks every record of a file so. Every read that ReadBody makes past the
+    // end of the body refuses the record, so each step here asks for its bytes to be there.
+    const std::string_view body = RecordBody(bytes);
+    if (body.empty())
+        return 0;
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(body.data());
+    const size_t size = body.size();
+    const uint8_t recordType = b[3];
+    const uint8_t revision = b[2];
+    uint16_t recordNumber = 0;
+    // The first line block: rate, frame flag, ESC, A + 3, 0x0B and N, then the line encoding.
+    size_t p = 0;
+    if (recordType == MSG_TYPE_POWER_UP) {
+        // Number, revision, type and the slave word.
+        recordNumber = static_cast<uint16_t>(((b[0] | (b[1] << 8)) + 536u) % 65536u);
+        p = 6;
+    } else {
+        // The fixed fields (see ReadBody), then the low and high values.
+        if (size < 14)
+            return 0;
+        recordNumber = static_cast<uint16_t>(b[0] | (b[1] << 8));
+        p = 14 + 2 * ValueWidth(b[13]);
+    }
+    if (p > size || size - p < 6)
+        return 0;
+    const auto lineEnd = [body](size_t start, bool framed) {
+        return line_encoding::EncodingEnd(body.substr(start), framed);
+    };
+    line_encoding::LineEnd line = lineEnd(p + 6, b[p + 1] != 0);
+    if (line.end == 0)
+        return 0;
+    p += 6 + line.end;
+    bool escapes = line.escapes;
+    if (recordType != MSG_TYPE_POWER_UP) {
+        // Whether the inactive line follows, and that line.
+        if (p >= size)
+            return 0;
+        if (b[p++] != 0) {
+            if (size - p < 6)
+                return 0;
+            line = lineEnd(p + 6, b[p + 1] != 0);
+            if (line.end == 0)
+                return 0;
+            p += 6 + line.end;
+            escapes = escapes || line.escapes;
+        }
+    }
+    // The marquee group id of a record of revision 1, then the checksum.
+    p += (revision != 0 ? 2 : 0) + 1;
+    if (p > size)
+        return 0;
+    number = recordNumber;
+    type = recordType;
+    if (linesEscape)
+        *linesEscape = escapes;
+    return body.size() + 3;
+}
 
 uint32_t Message::RecordTriggerTag(std::string_view record)
 {

@@ -128,9 +128,11 @@ public:
     // Reads one record from the start of `bytes`: returns the record's length, or 0 when the
     // bytes do not hold a whole record of this format (the message is then unreliable).
     size_t ReadRecord(std::string_view bytes);
-    // ReadRecord without reading the lines (they are only measured and stay as they were):
-    // checks a record and gives its number cheaply.
-    size_t MeasureRecord(std::string_view bytes);
+    // Checks a record as ReadRecord reads it, without reading it: gives its length (0 for a
+    // record ReadRecord refuses) and sets only the number and the type. *linesEscape (when
+    // given) tells whether the text of a line holds an ESC: when none does, the record's only
+    // tag reference is its trigger (RecordTriggerTag).
+    size_t MeasureRecord(std::string_view bytes, bool* linesEscape = nullptr);
     // MeasureRecord that also gives the tag references the record holds, as TagReferences
     // gives them for the message ReadRecord makes of it when read into a message fresh from
     // Reset (a power-up record has no trigger; a record without its inactive line gives none

@@ -2,6 +2,7 @@
 
 #include "EmbeddedRecord.h"
 #include "FormattedStrings.h"
+#include "LineEncoding.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
@@ -13,6 +14,10 @@
 #include <cstring>
 
 namespace {
+
+using line_encoding::AttributeCount;
+using line_encoding::EscapeUnitAt;
+using line_encoding::PlainRunEnd;
 
 uint8_t ByteAt(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
@@ -158,73 +163,6 @@ struct TextSize {
     size_t Of(size_t bytesRead) const { return bytesRead - runBytes + blanks; }
 };
 
-// Where the plain characters that start at p end: at the first ESC, or 0 byte with
-// `stopAtZero`, or at the end of `b`.
-inline size_t PlainRunEnd(std::string_view b, size_t p, bool stopAtZero)
-{
-    const size_t size = b.size();
-    const auto ends = [stopAtZero](uint8_t d) { return d == kEsc || (d == 0 && stopAtZero); };
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight bytes at a time: (w - 0x2020..) & ~w & 0x8080.. has the high bit of the first
-        // byte of w below 0x20 set (those above it may be wrong). Such control bytes, ESC and
-        // 0 among them, are rare in a text.
-        constexpr uint64_t kOnes = 0x0101010101010101ull;
-        constexpr uint64_t kHighs = 0x8080808080808080ull;
-        while (size - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, b.data() + p, 8);
-            const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
-            if (control == 0) {
-                p += 8;
-                continue;
-            }
-            // The byte is taken from the word, not loaded again.
-            const unsigned shift = static_cast<unsigned>(std::countr_zero(control)) & ~7u;
-            const size_t at = p + shift / 8;
-            if (ends(static_cast<uint8_t>(word >> shift)))
-                return at;
-            p = at + 1;
-        }
-    }
-    while (p < size && !ends(ByteAt(b, p)))
-        ++p;
-    return p;
-}
-
-// The bytes of the escape unit that starts at p (an ESC) as the reader takes it: a colour,
-// size or blink sequence, an embedded item, a run of narrow blanks of the wire form
-// (*blanks gets its length) or a lone ESC. 0 when the unit runs past the end of `b`.
-inline size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
-{
-    const size_t size = b.size();
-    *blanks = 0;
-    if (p + 1 >= size)
-        return 0;
-    const uint8_t n = ByteAt(b, p + 1);
-    if (n == 0)
-        return 1;  // ESC before the closing 0: no sequence has a count of 0
-    if (p + 2 >= size)
-        return 0;
-    const uint8_t k = ByteAt(b, p + 2);
-    const bool hasNext = p + 3 < size;
-    const uint8_t next = hasNext ? ByteAt(b, p + 3) : 0;
-    if (k == 0x0B && n >= 3 && hasNext && next == 0) {
-        // A run of n - 2 narrow blanks: ESC, n, 0x0B and n - 2 zero bytes.
-        if (p + 1 + n > size)
-            return 0;
-        *blanks = n - 2u;
-        return n + 1u;
-    }
-    if ((k == 0x0B && n >= 2) || (k >= EMBED_DISCRETE && k <= EMBED_SLAVE && n >= 2)) {
-        // A colour or size sequence, or an embedded item (an empty slave string included):
-        // ESC and the n bytes from the count byte on.
-        return p + 1 + n > size ? 0 : n + 1u;
-    }
-    if (k == 0x0C)
-        return p + 4 > size ? 0 : 4;
-    return 1;  // a lone ESC
-}
-
 // Reads line text bytes from pos: narrow blank runs of the wire form become 0x93 bytes,
 // sequences and items are copied whole. With `stopAtZero` a 0 byte outside a sequence ends
 // the text and pos moves past it. False when the bytes end inside a sequence, or before the
@@ -300,31 +238,6 @@ void AppendStorableLineText(const std::string& text, std::string* out)
     }
 }
 
-// The number of attribute bytes at the start of `b`, or 0 when they run past its end.
-size_t AttributeCount(std::string_view b)
-{
-    if (b.empty())
-        return 0;
-    size_t n = 1;
-    const uint8_t a0 = ByteAt(b, 0);
-    if (a0 & 0x01) {
-        if (b.size() < 2)
-            return 0;
-        const uint8_t a1 = ByteAt(b, 1);
-        n = 2;
-        if (a1 & 0x40) {
-            if (b.size() < 3)
-                return 0;
-            n = (ByteAt(b, 2) & 0x80) ? 4 : 3;
-        } else if (a1 & 0x02) {
-            n = 3;
-        }
-        if (a1 & 0x20)
-            n += 2;
-    }
-    return n <= b.size() ? n : 0;
-}
-
 // Where the parts of a line encoding lie.
 struct LineParts {
     size_t attributes = 0;  // attribute bytes at the start
@@ -343,20 +256,18 @@ inline LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
     parts.attributes = AttributeCount(b);
     if (parts.attributes == 0)
         return parts;
-    size_t p = parts.attributes;
-    // The frame sequence is looked for only when the line says it has one (a line without
-    // frame info may start with an item whose count byte is 'F').
-    if (includesFrameInfo && p + 1 < b.size() && ByteAt(b, p) == kEsc && b[p + 1] == 'F') {
-        if (p + 6 > b.size())
-            return parts;
+    size_t p = line_encoding::TextStart(b, parts.attributes, includesFrameInfo);
+    if (p == 0)
+        return parts;
+    if (p != parts.attributes) {
+        const size_t at = parts.attributes;
         parts.framed = true;
-        parts.upperRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 3) - '0'));
-        parts.lowerRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 5) - '0'));
+        parts.upperRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, at + 3) - '0'));
+        parts.lowerRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, at + 5) - '0'));
         if (parts.upperRow == 0)
             parts.upperRow = 1;
         if (parts.lowerRow == 0)
             parts.lowerRow = 1;
-        p += 6;
     }
     parts.textStart = p;
     TextSize measure;
@@ -983,9 +894,34 @@ size_t MessageLine::ParseLine(std::string_view b)
     return parts.end;
 }
 
+line_encoding::LineEnd line_encoding::EncodingEnd(std::string_view b, bool includesFrameInfo)
+{
+    const size_t attributes = AttributeCount(b);
+    if (attributes == 0)
+        return {};
+    size_t p = TextStart(b, attributes, includesFrameInfo);
+    if (p == 0)
+        return {};
+    const size_t size = b.size();
+    bool escapes = false;
+    for (;;) {
+        p = PlainRunEnd(b, p, true);
+        if (p == size)
+            return {};
+        if (At(b, p) == 0)
+            return {p + 1, escapes};
+        size_t blanks = 0;
+        const size_t length = EscapeUnitAt(b, p, &blanks);
+        if (length == 0)
+            return {};
+        escapes = escapes || blanks == 0;
+        p += length;
+    }
+}
+
 size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo)
 {
-    return FindLineParts(bytes, includesFrameInfo).end;
+    return line_encoding::EncodingEnd(bytes, includesFrameInfo).end;
 }
 
 size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,

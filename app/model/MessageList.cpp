@@ -48,7 +48,8 @@ MessageList& MessageList::operator=(const MessageList& other)
     m_messages.reserve(other.m_messages.size());
     for (const Entry& e : other.m_messages) {
         m_messages.push_back(Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr,
-                                   e.record, e.number, e.savedTrigger, e.saved});
+                                   e.record, e.number, e.plainLines, e.savedTrigger,
+                                   e.saved});
         m_present[e.number] = true;
     }
     // Records are never changed in place, so the copy shares the bytes they are in.
@@ -78,6 +79,24 @@ int MessageList::IndexOf(uint16_t number) const
         if (m_messages[i].number == number)
             return static_cast<int>(i);
     return -1;
+}
+
+void MessageList::RecordTagReferences(const Entry& entry, Message& scratch,
+                                      MessageTagReferences* references) const
+{
+    const std::string_view record = std::string_view(*m_records).substr(entry.record);
+    if (entry.plainLines) {
+        // The load checked the record and found no ESC in its lines: only the trigger is
+        // left to read.
+        references->triggerTag = Message::RecordTriggerTag(record);
+        references->lines[0].count = 0;
+        references->lines[1].count = 0;
+        return;
+    }
+    if (scratch.ReadTagReferences(record, references) == 0) {
+        View(entry, scratch);
+        *references = scratch.TagReferences();
+    }
 }
 
 const Message& MessageList::View(const Entry& entry, Message& scratch) const
@@ -338,11 +357,7 @@ ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
         }
         // A record's uses are taken from its tag references, in the order a message adds
         // them (its trigger, then the items of its active and inactive line).
-        const std::string_view record = std::string_view(*m_records).substr(e.record);
-        if (scratch.ReadTagReferences(record, &references) == 0) {
-            View(e, scratch);
-            references = scratch.TagReferences();
-        }
+        RecordTagReferences(e, scratch, &references);
         uint32_t trigger = references.triggerTag;
         report.Add(AddMessageTagUseChecked(tags, trigger, ADDR_TYPE_MESSAGE_TRIGGER));
         for (const EmbeddedTagList& line : references.lines)
@@ -507,14 +522,17 @@ bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
         if (!keepRecords)
             into = (message = std::make_unique<Message>()).get();
         const std::string_view rest(bytes.data() + pos, bytes.size() - pos);
-        const size_t used = keepRecords ? scratch.MeasureRecord(rest) : into->ReadRecord(rest);
+        bool linesEscape = true;
+        const size_t used =
+            keepRecords ? scratch.MeasureRecord(rest, &linesEscape) : into->ReadRecord(rest);
         if (used == 0)
             return false;
         if (GetCount() < kCapacity && !m_present[into->number]) {
+            Entry entry{std::move(message), pos, into->number, keepRecords && !linesEscape};
             if (orderAtEnd)
-                Append(Entry{std::move(message), pos, into->number});
+                Append(std::move(entry));
             else
-                Insert(Entry{std::move(message), pos, into->number});
+                Insert(std::move(entry));
         }
         pos += used;
     }

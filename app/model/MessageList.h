@@ -63,8 +63,7 @@ public:
             if (e.message)
                 references = e.message->TagReferences();
             else
-                scratch.ReadTagReferences(std::string_view(*m_records).substr(e.record),
-                                          &references);
+                RecordTagReferences(e, scratch, &references);
             use(references);
         }
     }
@@ -123,6 +122,9 @@ private:
         std::unique_ptr<Message> message;  // null while the message is its record
         size_t record = 0;                // where the record starts in *m_records
         uint16_t number = 0;
+        // While the message is its record: no line of the record holds an ESC, so the record's
+        // only tag reference is its trigger (found when the load checked the record).
+        bool plainLines = false;
         // The trigger tag the record in *m_saved was written for (so that the message need
         // not be looked at to tell whether the record still holds).
         mutable uint32_t savedTrigger = 0;
@@ -144,6 +146,9 @@ private:
     void Append(Entry&& entry);
     bool Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
     void RecheckOrder();
+    // The tag references of `entry` while it is its record (`scratch` reads them).
+    void RecordTagReferences(const Entry& entry, Message& scratch,
+                             MessageTagReferences* references) const;
     // The message of `entry`: the entry's own, or its record parsed into `scratch`.
     const Message& View(const Entry& entry, Message& scratch) const;
     Message CopyOf(const Entry& entry) const;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -616,7 +617,18 @@ TEST(MessageFiles, LinkingRecordsGivesWhatLinkingTheMessagesGives)
     for (bool powerUp : {false, true}) {
         SCOPED_TRACE(powerUp ? "power-up messages" : "messages");
         const std::string project = PrivateTempFolder() + "link-records.lcm";
-        ASSERT_TRUE(ReportModelResult(VariedList(powerUp).Save(project, powerUp, Context(false, 0))));
+        MessageList saved = VariedList(powerUp);
+        // Messages whose lines hold no ESC (their records' only reference is the trigger),
+        // with triggers that are there and that are not.
+        for (uint16_t n = 1; n <= 4; ++n) {
+            Message m = Numbered(static_cast<uint16_t>(powerUp ? 40 + n : 300 + n));
+            m.type = powerUp ? MSG_TYPE_POWER_UP : MSG_TYPE_EVENT;
+            m.triggerTag = std::array<uint32_t, 4>{1, 2, 3, 9}[n - 1];
+            m.activeLine.SetText("Plain " + std::to_string(n));
+            m.inactiveLine.SetText("Inactive");
+            saved.Add(m);
+        }
+        ASSERT_TRUE(ReportModelResult(saved.Save(project, powerUp, Context(false, 0))));
         struct Linked {
             std::vector<std::tuple<uint32_t, std::string, uint32_t, uint32_t>> tags;
             std::vector<uint32_t> triggers;
@@ -671,6 +683,14 @@ std::vector<std::string> RecordsAndDamagedForms()
     m.activeLine.SetText(Bytes({0x1B, 'F', 5, 3, 0}) + std::string(32, 'a') + '\0' +
                          std::string(32, 'b') + '\0' + "after");
     records.push_back(m.BuildRecord(false, Context(false, 0)));
+    // Lines without an ESC (narrow blanks and line ends only), in file and wire form: the wire
+    // form writes the blanks as a run that starts with an ESC.
+    Message plain = Numbered(6);
+    plain.triggerTag = 4;
+    plain.activeLine.SetText("Plain" + Bytes({0x93, 0x93, 0x93, 0xFF}) + "text");
+    plain.inactiveLine.SetText("Inactive");
+    for (bool wire : {false, true})
+        records.push_back(plain.BuildRecord(wire, Context(true, 5)));
     std::vector<std::string> variants;
     for (const std::string& record : records) {
         for (size_t n = 0; n <= record.size(); ++n)
@@ -687,18 +707,33 @@ std::vector<std::string> RecordsAndDamagedForms()
 }
 
 // Checking a record without reading its lines (as a loading list does) takes and refuses
-// exactly the bytes that reading it does, with the same length and number.
+// exactly the bytes that reading it does, with the same length and number, and tells whether
+// the lines read hold an ESC (a record whose lines hold none has no tag reference but its
+// trigger).
 TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
 {
     const std::vector<std::string> variants = RecordsAndDamagedForms();
+    const auto escapes = [](const std::string& text) { return text.find('\x1B') != text.npos; };
+    size_t plain = 0, escaping = 0;
     for (size_t k = 0; k < variants.size(); ++k) {
         Message read, checked;
         const size_t length = read.ReadRecord(variants[k]);
-        ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << k;
+        bool linesEscape = false;
+        ASSERT_EQ(checked.MeasureRecord(variants[k], &linesEscape), length) << k;
         if (length != 0) {
             EXPECT_EQ(checked.number, read.number) << k;
+            const bool expected = escapes(read.activeLine.text) || escapes(read.inactiveLine.text);
+            EXPECT_EQ(linesEscape, expected) << k;
+            ++(expected ? escaping : plain);
+            if (!linesEscape) {
+                MessageTagReferences none;
+                none.triggerTag = Message::RecordTriggerTag(variants[k]);
+                EXPECT_TRUE(read.TagReferences() == none) << k;
+            }
         }
     }
+    EXPECT_GT(plain, 2u);
+    EXPECT_GT(escaping, 100u);
 }
 
 // The tag references read from a record without making the message are those of the message

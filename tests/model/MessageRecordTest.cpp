@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
 using msgtest::Bytes;
 using msgtest::Context;
 using msgtest::ToInts;
@@ -469,3 +472,100 @@ TEST(MessageRecord, LineWithoutClosingZeroIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// Bytes of a line encoding made at random from the pieces a line holds (attribute bytes, a
+// frame sequence, plain characters, narrow blanks, sequences, items and runs of the wire form,
+// lone ESCs, zero bytes), cut or left without its closing 0 now and then.
+std::string RandomLineEncoding(std::mt19937& random)
+{
+    const auto pick = [&random](int n) { return static_cast<int>(random() % unsigned(n)); };
+    std::string b;
+    const int attributes[] = {0x00, 0x10, 0x80, 0x01};
+    b.push_back(static_cast<char>(attributes[pick(4)]));
+    if (b[0] == 0x01) {
+        const int second[] = {0x00, 0x40, 0x02, 0x20, 0x62};
+        b.push_back(static_cast<char>(second[pick(5)]));
+        for (int k = pick(4); k > 0; --k)
+            b.push_back(static_cast<char>(pick(256)));
+    }
+    if (pick(3) == 0)
+        b += Bytes({0x1B, 'F', 4, '1' + pick(4), 4, '0' + pick(5)});
+    for (int pieces = pick(8); pieces > 0; --pieces) {
+        switch (pick(7)) {
+        case 0: b += std::string(size_t(1 + pick(20)), static_cast<char>('a' + pick(26))); break;
+        case 1: b += Bytes({0x93, 0xFF, 0x93}); break;
+        case 2: {  // a sequence or item: ESC, a count, a kind, the rest of the count
+            const int kinds[] = {0x0B, 0x0C, 5, 6, 7, 8, 9, 10, 11, 'F', 0, 3};
+            const int n = pick(12);
+            b += Bytes({0x1B, n, kinds[pick(12)]});
+            for (int k = 0; k + 2 < n; ++k)
+                b.push_back(static_cast<char>(pick(3) == 0 ? 0 : pick(256)));
+            break;
+        }
+        case 3: b += Bytes({0x1B, 2 + pick(6), 0x0B}) + std::string(size_t(pick(6)), '\0'); break;
+        case 4: b += Bytes({0x1B}); break;
+        case 5: b.push_back('\0'); break;
+        default: b += "text"; break;
+        }
+    }
+    if (pick(8) != 0)
+        b.push_back('\0');
+    b += "after";
+    return b.substr(0, pick(10) == 0 ? size_t(pick(int(b.size()) + 1)) : b.size());
+}
+
+} // namespace
+
+// Checking a line or a record without reading it (as a loading list checks each) takes and
+// refuses exactly what reading it does, on many lines and records made at random: the same
+// length, the same number, and an ESC found in the lines exactly when the lines read hold one.
+TEST(MessageRecord, CheckingAgreesWithReadingOnRandomBytes)
+{
+    std::mt19937 random(20261216);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % unsigned(n)); };
+    const auto hasEscape = [](const std::string& t) { return t.find('\x1B') != t.npos; };
+    size_t linesRead = 0, recordsRead = 0;
+    for (int k = 0; k < 20000; ++k) {
+        const std::string line = RandomLineEncoding(random);
+        for (bool framed : {false, true}) {
+            MessageLine read;
+            read.includesFrameInfo = framed;
+            const size_t length = read.ParseLine(line);
+            ASSERT_EQ(MessageLine::MeasureLine(line, framed), length) << k;
+            linesRead += length != 0;
+        }
+    }
+    for (int k = 0; k < 20000; ++k) {
+        // The fixed fields at random (the type a power-up record now and then), then the line
+        // blocks, the group id and the checksum, under a length that is mostly right.
+        std::string body;
+        for (int f = 0; f < 14 + 2 * 4; ++f)
+            body.push_back(static_cast<char>(pick(4) == 0 ? 0 : pick(256)));
+        body[3] = static_cast<char>(pick(3) == 0 ? int(MSG_TYPE_POWER_UP) : pick(5));
+        for (int l = 0; l < 2; ++l) {
+            body += Bytes({1, pick(2), 0x1B, 0, 0x0B, 0});
+            body += RandomLineEncoding(random);
+            body.push_back(static_cast<char>(pick(2)));
+        }
+        body += Bytes({0, 7, 0});
+        const size_t cut = pick(4) == 0 ? size_t(pick(int(body.size()) + 1)) : body.size();
+        const size_t claimed = pick(4) == 0 ? size_t(pick(int(body.size()) + 8)) : cut + 3;
+        std::string record = Bytes({int(claimed & 0xFF), int(claimed >> 8), 0});
+        record += body.substr(0, cut);
+        Message read, checked;
+        const size_t length = read.ReadRecord(record);
+        bool linesEscape = false;
+        ASSERT_EQ(checked.MeasureRecord(record, &linesEscape), length) << k;
+        if (length != 0) {
+            ++recordsRead;
+            EXPECT_EQ(checked.number, read.number) << k;
+            EXPECT_EQ(linesEscape, hasEscape(read.activeLine.text) ||
+                                       hasEscape(read.inactiveLine.text)) << k;
+        }
+    }
+    // Enough of both are read whole for the agreement to tell.
+    EXPECT_GT(linesRead, 5000u);
+    EXPECT_GT(recordsRead, 1000u);
+}

@@ -25,9 +25,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t pos = 0; pos < bytes.size();) {
         Message read, checked, counted;
         const size_t length = read.ReadRecord(bytes.substr(pos));
-        fuzz::Check(checked.MeasureRecord(bytes.substr(pos)) == length &&
+        bool linesEscape = false;
+        fuzz::Check(checked.MeasureRecord(bytes.substr(pos), &linesEscape) == length &&
                         (length == 0 || checked.number == read.number),
                     "message file: checking a record disagrees with reading it");
+        // A record whose lines the check finds without an ESC refers to its trigger alone.
+        const auto escapes = [](const std::string& t) { return t.find('\x1B') != t.npos; };
+        fuzz::Check(length == 0 || linesEscape == (escapes(read.activeLine.text) ||
+                                                   escapes(read.inactiveLine.text)),
+                    "message file: checking a record misjudges whether its lines hold an ESC");
         // The tag references read from the record are those of the message read from it.
         MessageTagReferences references;
         const bool same =
