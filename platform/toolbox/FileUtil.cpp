@@ -624,14 +624,16 @@ bool WriteFileAtomicUnlessSameInPieces(const std::string& asked,
     return true;
 }
 
-int OpenRegularFile(const std::string& path)
+namespace {
+
+// OpenRegularFile, the file's status left in `st`.
+int OpenRegularFileSeen(const std::string& path, struct stat& st)
 {
     // Without O_NONBLOCK opening a FIFO waits for a writer; O_NOCTTY keeps a terminal from
     // becoming the program's.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
@@ -642,19 +644,27 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
+} // namespace
+
+int OpenRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return OpenRegularFileSeen(path, st);
+}
+
 namespace {
 
 template <class Bytes>
 bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
 {
     bytes.clear();
-    int fd = OpenRegularFile(path);
+    struct stat st {};
+    int fd = OpenRegularFileSeen(path, st);
     if (fd < 0)
         return false;
-    // The bytes go straight into the buffer, sized once to the file; a file that has grown
-    // meanwhile is read on to its end.
-    struct stat st {};
-    const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // The bytes go straight into the buffer, sized once to the file as it was opened; a file
+    // that has grown meanwhile is read on to its end.
+    const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
     // Room first, the hint while the room is untouched, then the size (which fills it). A
     // small file fills no huge page and is not worth the call.
     bytes.reserve(size);
