@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -654,6 +656,10 @@ int OpenRegularFile(const std::string& path)
 
 namespace {
 
+// How much of a file is read at a time into the piece each thread keeps: small enough that the
+// piece stays in the processor's cache while its bytes are appended to the buffer.
+constexpr size_t kReadPiece = size_t(256) << 10;
+
 template <class Bytes>
 bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
 {
@@ -662,45 +668,33 @@ bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
     int fd = OpenRegularFileSeen(path, st);
     if (fd < 0)
         return false;
-    // The bytes go straight into the buffer, sized once to the file as it was opened; a file
-    // that has grown meanwhile is read on to its end.
+    // Room for the file as it was opened, the hint while the room is untouched (a small file
+    // fills no huge page and is not worth the call); a file that has grown meanwhile is read on
+    // to its end.
     const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // Room first, the hint while the room is untouched, then the size (which fills it). A
-    // small file fills no huge page and is not worth the call.
     bytes.reserve(size);
     if (size >= (size_t(4) << 20))
         AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(size);
-    size_t got = 0;
-    bool atEnd = false;
-    while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+    // The bytes pass through a piece the thread keeps and are appended to the buffer, so that
+    // the buffer's fresh memory is written once with them rather than first filled with zeros
+    // only to be read over.
+    thread_local const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.get(), kReadPiece);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            bytes.resize(got);
+            const int error = errno;
             ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            atEnd = true;
-            break;
-        }
-        got += static_cast<size_t>(n);
-    }
-    bytes.resize(got);
-    char buffer[65536];
-    while (!atEnd) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
+            errno = error;
             return false;
         }
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if constexpr (std::is_same_v<Bytes, std::string>)
+            bytes.append(piece.get(), static_cast<size_t>(n));
+        else
+            bytes.insert(bytes.end(), piece.get(), piece.get() + n);
     }
     ::close(fd);
     return true;
