@@ -694,7 +694,8 @@ bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
         if constexpr (std::is_same_v<Bytes, std::string>)
             bytes.append(piece.get(), static_cast<size_t>(n));
         else
-            bytes.insert(bytes.end(), piece.get(), piece.get() + n);
+            bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(piece.get()),
+                         reinterpret_cast<const uint8_t*>(piece.get()) + n);
     }
     ::close(fd);
     return true;
