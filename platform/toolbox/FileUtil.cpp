@@ -672,23 +672,44 @@ bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
     // fills no huge page and is not worth the call); a file that has grown meanwhile is read on
     // to its end.
     const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // A buffer with room for the file already (one its caller keeps) is read into directly:
+    // memory in use costs little to fill first. Fresh memory is written once instead, by the
+    // bytes appended from a piece the thread keeps, rather than first filled with zeros only to
+    // be read over.
+    const bool roomKept = bytes.capacity() >= size;
     bytes.reserve(size);
-    if (size >= (size_t(4) << 20))
+    if (!roomKept && size >= (size_t(4) << 20))
         AdviseHugePages(bytes.data(), bytes.capacity());
-    // The bytes pass through a piece the thread keeps and are appended to the buffer, so that
-    // the buffer's fresh memory is written once with them rather than first filled with zeros
-    // only to be read over.
+    const auto fail = [fd] {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    };
+    if (roomKept) {
+        bytes.resize(size);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                bytes.resize(got);
+                return fail();
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
+        }
+        bytes.resize(got);
+    }
     thread_local const std::unique_ptr<char[]> piece(new char[kReadPiece]);
     for (;;) {
         const ssize_t n = ::read(fd, piece.get(), kReadPiece);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return false;
-        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
         if (n == 0)
             break;
         if constexpr (std::is_same_v<Bytes, std::string>)
