@@ -19,9 +19,10 @@ public:
     // the project.
     static bool CreateSingleFormatFile(std::string projectPath, std::string singleFilePath);
 
-    // Unpacks singleFilePath into the files named from projectPath. Every entry is checked
-    // (sizes, CRC-32) before anything is written; every file is written under a temporary
-    // name and the project's files are replaced only once all of them are written. False,
+    // Unpacks singleFilePath into the files named from projectPath. The header and the heads
+    // of the entries (sizes, roles) are checked before anything is written; every entry is
+    // written under a temporary name, its CRC-32 checked as its bytes pass, and the project's
+    // files are replaced only once all of them are written and checked. False,
     // with a message, the old files whole and nothing left behind, for a damaged or
     // unreadable single file or a failed write; false without a message for an empty path or
     // a project path whose files include the single file.
@@ -34,8 +35,9 @@ public:
     static void RemoveSingleFileFornmatTempFiles(std::string projectPath);
 
 #ifdef LUMICADE_TEST_SEAMS
-    // Test seam: `meanwhile` runs once an unpack has read the single file through (checked
-    // every entry), before it tells whether the file changed while it was read; nullptr: none.
+    // Test seam: `meanwhile` runs once an unpack has looked at the heads of the single file,
+    // before it reads the entries' bytes and tells whether the file changed while it was read;
+    // nullptr: none.
     static void SetWhileReadForTests(std::function<void()> meanwhile);
 #endif
 };

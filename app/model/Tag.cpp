@@ -218,10 +218,40 @@ constexpr uint32_t kIndexTableLimit = 65536;
 
 TagIndexTable::TagIndexTable(const TagPtrList& list)
 {
-    Reserve(list.size());
-    for (const auto& tag : list)
-        if (tag)
-            Add(tag.get());
+    std::vector<uint32_t> indexes(list.size());
+    for (size_t i = 0; i < list.size(); ++i)
+        indexes[i] = list[i] ? list[i]->index : 0;
+    Fill(list.data(), indexes.data(), list.size());
+}
+
+TagIndexTable::TagIndexTable(const std::unique_ptr<Tag>* tags, const uint32_t* indexes,
+                             size_t count)
+{
+    Fill(tags, indexes, count);
+}
+
+void TagIndexTable::Fill(const std::unique_ptr<Tag>* tags, const uint32_t* indexes, size_t count)
+{
+    // Sized once to the highest index, then filled from the last tag to the first: the first
+    // tag of each index is the one left in its slot, and no store waits for a look at the
+    // slot first (the slots of a database sorted by address are met in no order).
+    uint32_t highest = 0;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i)
+        if (tags[i] && indexes[i] < kIndexTableLimit) {
+            highest = std::max(highest, indexes[i]);
+            any = true;
+        }
+    if (any)
+        m_table.assign(size_t(highest) + 1, nullptr);
+    for (size_t i = count; i-- > 0;) {
+        if (!tags[i])
+            continue;
+        if (indexes[i] < kIndexTableLimit)
+            m_table[indexes[i]] = tags[i].get();
+        else
+            m_beyond.insert_or_assign(indexes[i], tags[i].get());
+    }
 }
 
 void TagIndexTable::Reserve(size_t count)

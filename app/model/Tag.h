@@ -167,6 +167,10 @@ class TagIndexTable {
 public:
     TagIndexTable() = default;
     explicit TagIndexTable(const TagPtrList& list);
+    // The table of `count` tags from `tags` on whose indexes the caller has at hand
+    // (`indexes[i]` is that of `tags[i]`), as the table of a list of them: the tags themselves
+    // are not read.
+    TagIndexTable(const std::unique_ptr<Tag>* tags, const uint32_t* indexes, size_t count);
     // Room for indexes up to about `count` at once, for a table filled by Add.
     void Reserve(size_t count);
     // A later tag of an index already added is not taken.
@@ -181,6 +185,7 @@ public:
 
 private:
     Tag* FindBeyond(uint32_t index) const;
+    void Fill(const std::unique_ptr<Tag>* tags, const uint32_t* indexes, size_t count);
 
     std::vector<Tag*> m_table;
     std::unordered_map<uint32_t, Tag*> m_beyond;

@@ -324,16 +324,20 @@ void TagDatabase::CountExpressionTagUses(bool useCopy)
 
 TagUseCounter::TagUseCounter(TagPtrList& list, bool fromNoUses)
 {
-    m_byIndex.Reserve(list.size());
-    for (const auto& tag : list) {
+    // The indexes are noted while each tag is at hand; the table is then filled from them
+    // without reading the tags again.
+    std::vector<uint32_t> indexes(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        Tag* tag = list[i].get();
         if (fromNoUses) {
             tag->useCount = 0;
             tag->usageCategory = 0;
         }
-        m_byIndex.Add(tag.get());
+        indexes[i] = tag->index;
         if (tag->kind == TAG_KIND_EXPRESSION)
-            m_expressions.push_back(tag.get());
+            m_expressions.push_back(tag);
     }
+    m_byIndex = TagIndexTable(list.data(), indexes.data(), list.size());
 }
 
 void TagUseCounter::AddObjectUse(uint32_t index, uint32_t addressType)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                       ModelResult& report) {
@@ -54,9 +55,10 @@ bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJob
     // each batch (the reading calls the plug-in, so it does not hold the store); those no
     // record fills are freed at the end.
     constexpr size_t kMadeAhead = 1024;
-    // The tags by index, taken while each tag is at hand, for the expression tags' refresh.
-    TagIndexTable byIndex;
-    byIndex.Reserve(room);
+    // The index of each tag read, taken while the tag is at hand, for the table of the
+    // expression tags' refresh.
+    std::vector<uint32_t> indexes;
+    indexes.reserve(room);
     uint32_t read = 0;
     bool whole = true;
     while (read < total) {
@@ -94,7 +96,7 @@ bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJob
         tag->kind = kinds[group];
         --left[group];
         ++read;
-        byIndex.Add(tag);
+        indexes.push_back(tag->index);
         if (progress) {
             status.detail = kDetails[group];
             // The counts are written out when the percentage moves on and at the last tag:
@@ -130,8 +132,10 @@ bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJob
     // Only the expression group holds expression tags.
     const size_t expressionsFrom =
         std::min<size_t>(target.size(), size_t(left0[0]) + left0[1] + left0[2]);
-    RefreshExpressionTags(target.data() + expressionsFrom, target.size() - expressionsFrom,
-                          byIndex);
+    // Without expression tags the table would be made for nothing.
+    if (expressionsFrom < target.size())
+        RefreshExpressionTags(target.data() + expressionsFrom, target.size() - expressionsFrom,
+                              TagIndexTable(target.data(), indexes.data(), target.size()));
     return whole;
 }
 

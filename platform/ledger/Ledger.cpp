@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <sys/stat.h>
@@ -63,15 +64,34 @@ const Role* FindRole(uint8_t code)
 }
 
 // True when the single file would be one of the project's own files (the single file's own
-// path made canonical once, each file's in turn).
+// path made canonical once, each file's in turn). The project's files share its folder, which
+// is made canonical once: a file's own name counts only where it is a link (or cannot be looked
+// at), and such a file is made canonical whole.
 bool PathsClash(const std::string& singleFilePath, const std::string& projectPath)
 {
+    namespace fs = std::filesystem;
     std::error_code singleError;
-    const auto single = std::filesystem::weakly_canonical(singleFilePath, singleError);
+    const auto single = fs::weakly_canonical(singleFilePath, singleError);
+    const fs::path project(projectPath);
+    const fs::path name = project.filename();
+    const bool plainName = !name.empty() && name != "." && name != "..";
+    std::error_code folderError;
+    const fs::path folder = plainName ? fs::weakly_canonical(project.has_parent_path()
+                                                                 ? project.parent_path()
+                                                                 : fs::path("."),
+                                                             folderError)
+                                      : fs::path();
     for (const Role& role : kRoles) {
         const std::string path = WithExtension(projectPath, role.extension);
         std::error_code error;
-        const auto canonical = std::filesystem::weakly_canonical(path, error);
+        fs::path canonical;
+        struct stat st {};
+        const bool plainFile =
+            ::lstat(path.c_str(), &st) == 0 ? !S_ISLNK(st.st_mode) : errno == ENOENT;
+        if (plainName && !folderError && plainFile)
+            canonical = folder / fs::path(path).filename();
+        else
+            canonical = fs::weakly_canonical(path, error);
         if (singleError || error ? singleFilePath == path : single == canonical)
             return true;
     }
@@ -191,19 +211,17 @@ PackCheck ListEntries(int fd, uint64_t fileSize, std::vector<Entry>& entries, st
     return at == fileSize && seen[kRoleAttributes] ? PackCheck::Whole : PackCheck::Damaged;
 }
 
-// Whether the bytes of `entry` have their CRC-32, read a piece at a time; its head and bytes go
-// into `digest` as they pass.
-PackCheck CheckEntry(int fd, const Entry& entry, ByteDigest& digest)
+// Whether the bytes of `entry` have their CRC-32, read a piece at a time.
+PackCheck CheckEntry(int fd, const Entry& entry)
 {
-    std::string piece(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)), '\0');
+    const std::unique_ptr<char[]> piece(
+        new char[static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)) + 1]);
     uint32_t crc = 0;
-    digest.Add(entry.head);
     for (uint64_t done = 0; done < entry.size;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
-        if (!ReadAt(fd, entry.offset + done, piece.data(), n))
+        if (!ReadAt(fd, entry.offset + done, piece.get(), n))
             return errno != 0 ? PackCheck::Unreadable : PackCheck::Damaged;
-        crc = Crc32(crc, piece.data(), n);
-        digest.Add(std::string_view(piece.data(), n));
+        crc = Crc32(crc, piece.get(), n);
         done += n;
     }
     return crc == entry.crc ? PackCheck::Whole : PackCheck::Damaged;
@@ -508,9 +526,8 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     if (projectPath.empty() || singleFilePath.empty() || PathsClash(singleFilePath, projectPath))
         return false;
 
-    // The file is looked at by its header and the heads of its entries first, then every
-    // entry's CRC-32 a piece at a time: a file that is no single file, or a damaged one, is
-    // refused before anything is written and without holding more than a piece of it.
+    // The file is looked at by its header and the heads of its entries first: a file that is
+    // no single file is refused before anything is written, at the cost of a few reads.
     const FileCloser file{OpenRegularFile(singleFilePath)};
     if (file.fd < 0) {
         ReportError("Unable to read the project file", singleFilePath, errno);
@@ -526,12 +543,9 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     const FileSeen seen = SeeFile(file.fd);
     std::vector<Entry> entries;
     std::string head;
-    ByteDigest digest;
-    PackCheck check = ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries, head);
-    digest.Add(head);
-    for (size_t i = 0; check == PackCheck::Whole && i < entries.size(); ++i)
-        check = CheckEntry(file.fd, entries[i], digest);
-    if (check != PackCheck::Whole) {
+    if (const PackCheck check =
+            ListEntries(file.fd, static_cast<uint64_t>(st.st_size), entries, head);
+        check != PackCheck::Whole) {
         if (check == PackCheck::Unreadable)
             ReportError("Unable to read the project file", singleFilePath, errno);
         else
@@ -542,22 +556,29 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     if (g_whileRead)
         g_whileRead();
 #endif
-    if (SeeFile(file.fd).SameAs(seen))
-        NoteFileDigest(seen, digest.Result());
 
-    // Every file goes to a temporary name first; only when all of them are written do they
-    // replace the project's files, so a failure (a full disk) leaves the old files whole. Each
-    // entry is copied a piece at a time, whatever its size, and its bytes are checked again as
-    // they pass (the file may have changed meanwhile).
+    // Each entry's bytes are read once, a piece at a time whatever the entry's size: their
+    // CRC-32 and the digest are taken as they pass on to a temporary name beside the entry's
+    // file. Only when every entry has its CRC-32 and every file is written do the temporaries
+    // replace the project's files: a damaged single file, or a failure (a full disk), removes
+    // the temporaries and leaves the old files whole.
     std::vector<std::pair<std::string, std::string>> staged;  // temporary, final name
     auto dropStaged = [&staged] {
         for (const auto& s : staged)
             ::unlink(s.first.c_str());
     };
-    std::string piece;
-    for (const Entry& entry : entries) {
+    ByteDigest digest;
+    digest.Add(head);
+    uint32_t largest = 0;
+    for (const Entry& entry : entries)
+        largest = std::max(largest, entry.size);
+    // The piece is read over as it is used, never filled before.
+    const size_t pieceSize = static_cast<size_t>(std::min<uint64_t>(kPiece, largest));
+    const std::unique_ptr<char[]> piece(new char[std::max<size_t>(pieceSize, 1)]);
+    for (size_t at = 0; at < entries.size(); ++at) {
+        const Entry& entry = entries[at];
         const std::string path = WithExtension(projectPath, entry.role->extension);
-        piece.resize(static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size)));
+        digest.Add(entry.head);
         uint32_t crc = 0;
         uint64_t done = 0;
         bool damaged = false;
@@ -570,22 +591,32 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
                 return !damaged;
             }
             const size_t n = static_cast<size_t>(std::min<uint64_t>(kPiece, entry.size - done));
-            if (!ReadAt(file.fd, entry.offset + done, piece.data(), n)) {
+            if (!ReadAt(file.fd, entry.offset + done, piece.get(), n)) {
                 readError = errno;
                 damaged = errno == 0; // the file ends before the entry does
                 return false;
             }
-            crc = Crc32(crc, piece.data(), n);
+            next = std::string_view(piece.get(), n);
+            crc = Crc32(crc, next.data(), n);
+            digest.Add(next);
             done += n;
-            next = std::string_view(piece.data(), n);
             return true;
         });
         if (temp.empty()) {
             const int error = errno;
             dropStaged();
-            if (readError != 0)
+            if (readError != 0) {
                 ReportError("Unable to read the project file", singleFilePath, readError);
-            else if (damaged)
+                return false;
+            }
+            // A write that failed before the entries were all read: a damaged single file is
+            // told as damaged, whatever the disk did.
+            PackCheck rest = damaged ? PackCheck::Damaged : PackCheck::Whole;
+            for (size_t i = at; rest == PackCheck::Whole && i < entries.size(); ++i)
+                rest = CheckEntry(file.fd, entries[i]);
+            if (rest == PackCheck::Unreadable)
+                ReportError("Unable to read the project file", singleFilePath, errno);
+            else if (rest == PackCheck::Damaged)
                 ReportDamaged(singleFilePath);
             else
                 ReportError("Unable to write the project file", path, error);
@@ -593,6 +624,9 @@ bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         }
         staged.emplace_back(temp, path);
     }
+    if (SeeFile(file.fd).SameAs(seen))
+        NoteFileDigest(seen, digest.Result());
+
     for (size_t i = 0; i < staged.size(); ++i) {
         if (!PutInPlace(staged[i].first, staged[i].second)) {
             const int error = errno;

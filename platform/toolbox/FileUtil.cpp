@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 namespace {
@@ -624,14 +626,16 @@ bool WriteFileAtomicUnlessSameInPieces(const std::string& asked,
     return true;
 }
 
-int OpenRegularFile(const std::string& path)
+namespace {
+
+// OpenRegularFile, the file's status left in `st`.
+int OpenRegularFileSeen(const std::string& path, struct stat& st)
 {
     // Without O_NONBLOCK opening a FIFO waits for a writer; O_NOCTTY keeps a terminal from
     // becoming the program's.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return -1;
-    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         ::close(fd);
@@ -642,55 +646,77 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
+} // namespace
+
+int OpenRegularFile(const std::string& path)
+{
+    struct stat st {};
+    return OpenRegularFileSeen(path, st);
+}
+
 namespace {
+
+// How much of a file is read at a time into the piece each thread keeps: small enough that the
+// piece stays in the processor's cache while its bytes are appended to the buffer.
+constexpr size_t kReadPiece = size_t(256) << 10;
 
 template <class Bytes>
 bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
 {
     bytes.clear();
-    int fd = OpenRegularFile(path);
+    struct stat st {};
+    int fd = OpenRegularFileSeen(path, st);
     if (fd < 0)
         return false;
-    // The bytes go straight into the buffer, sized once to the file; a file that has grown
-    // meanwhile is read on to its end.
-    struct stat st {};
-    const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // Room first, the hint while the room is untouched, then the size (which fills it). A
-    // small file fills no huge page and is not worth the call.
+    // Room for the file as it was opened, the hint while the room is untouched (a small file
+    // fills no huge page and is not worth the call); a file that has grown meanwhile is read on
+    // to its end.
+    const size_t size = st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // A buffer with room for the file already (one its caller keeps) is read into directly:
+    // memory in use costs little to fill first. Fresh memory is written once instead, by the
+    // bytes appended from a piece the thread keeps, rather than first filled with zeros only to
+    // be read over.
+    const bool roomKept = bytes.capacity() >= size;
     bytes.reserve(size);
-    if (size >= (size_t(4) << 20))
+    if (!roomKept && size >= (size_t(4) << 20))
         AdviseHugePages(bytes.data(), bytes.capacity());
-    bytes.resize(size);
-    size_t got = 0;
-    bool atEnd = false;
-    while (got < size) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
-        if (n < 0) {
-            if (errno == EINTR)
+    const auto fail = [fd] {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    };
+    if (roomKept) {
+        bytes.resize(size);
+        size_t got = 0;
+        while (got < size) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+            if (n < 0 && errno == EINTR)
                 continue;
-            bytes.resize(got);
-            ::close(fd);
-            return false;
+            if (n < 0) {
+                bytes.resize(got);
+                return fail();
+            }
+            if (n == 0)
+                break;
+            got += static_cast<size_t>(n);
         }
-        if (n == 0) {
-            atEnd = true;
-            break;
-        }
-        got += static_cast<size_t>(n);
+        bytes.resize(got);
     }
-    bytes.resize(got);
-    char buffer[65536];
-    while (!atEnd) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return false;
-        }
+    thread_local const std::unique_ptr<char[]> piece(new char[kReadPiece]);
+    for (;;) {
+        const ssize_t n = ::read(fd, piece.get(), kReadPiece);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
         if (n == 0)
             break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
+        if constexpr (std::is_same_v<Bytes, std::string>)
+            bytes.append(piece.get(), static_cast<size_t>(n));
+        else
+            bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(piece.get()),
+                         reinterpret_cast<const uint8_t*>(piece.get()) + n);
     }
     ::close(fd);
     return true;

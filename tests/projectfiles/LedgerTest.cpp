@@ -1,3 +1,4 @@
+#include "FileFaultsForTests.h"
 #include "FileUtil.h"
 #include "Ledger.h"
 #include "ScriptedPrompter.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -175,6 +177,39 @@ TEST_F(LedgerTest, DamagedPackWritesNothing)
     }
 }
 
+// A write that fails while a pack is unpacked (a full disk) is told as the write's failure where
+// the pack is whole, and as damage where it is not, though the damaged bytes lie further on
+// than the write got; either way nothing is left in the folder.
+TEST_F(LedgerTest, AFailedWriteIsToldAsDamageWhereThePackIsDamaged)
+{
+    MakeProject(0x7F);
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    std::string bad = ReadBytes(m_packs + "Plant.lcm");
+    bad.back() = static_cast<char>(bad.back() ^ 1);  // a byte of the last entry
+    WriteBytes(m_packs + "Bad.lcm", bad);
+    const struct {
+        const char* what;
+        std::string pack;
+        std::string told;
+    } cases[] = {
+        {"whole", m_packs + "Plant.lcm",
+         "Unable to write the project file \"" + m_work + "W.lcm\": " + std::strerror(ENOSPC) +
+             "."},
+        {"damaged", m_packs + "Bad.lcm",
+         "The project file \"" + m_packs + "Bad.lcm\" is damaged and cannot be opened."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPrompter prompter;
+        FailFileCallForTests(1, ENOSPC);  // the first file's temporary is not made
+        EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(c.pack, m_work + "W.lcm"));
+        FailFileCallForTests(0, 0);
+        EXPECT_TRUE(FilesIn(m_work).empty());
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Last().text, c.told);
+    }
+}
+
 // A huge file, sparse so that it takes no room on the disk, is refused by its header and the
 // sizes its entries declare: a few bytes of it are read, nothing is written.
 TEST_F(LedgerTest, HugeFileIsRefusedByItsHeadWithoutBeingRead)
@@ -280,6 +315,15 @@ TEST_F(LedgerTest, EmptyOrClashingPathsAreRefused)
     EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm", ""));
     EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
                                                                  m_packs + "Plant.lcm"));
+    // A project file that is a link to the single file, and a project reached through a link
+    // to the single file's folder, name the single file too.
+    const std::string links = FreshFolder("ledger-links");
+    std::filesystem::create_symlink(m_packs + "Plant.lcm", links + "L.mtd");
+    std::filesystem::create_directory_symlink(m_packs, links + "packs");
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                 links + "L.lcm"));
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                 links + "packs/Plant.lcm"));
     EXPECT_EQ(ReadBytes(m_packs + "Plant.lcm"), pack);
     EXPECT_EQ(ReadBytes(m_source + "Plant.grq"), grq);
     EXPECT_TRUE(FilesIn(m_work).empty());
@@ -434,9 +478,9 @@ TEST_F(LedgerTest, APackKnowsAFileOnlyWhileItIsUnchanged)
     }
 }
 
-// A single file whose bytes change between their check and their copy (another program
-// writing it meanwhile) is refused as damaged, whether the changed entry is copied in one piece
-// or in several: its bytes are checked again as they are copied, and nothing is unpacked.
+// A single file whose bytes change after its heads were checked (another program writing it
+// meanwhile) is refused as damaged, whether the changed entry is copied in one piece or in
+// several: its bytes are checked as they are copied, and nothing is unpacked.
 TEST_F(LedgerTest, BytesChangedAfterTheCheckAreRefused)
 {
     MakeProject(0x00);
@@ -458,7 +502,7 @@ TEST_F(LedgerTest, BytesChangedAfterTheCheckAreRefused)
             WriteWithAttributesGrown(pack, c.size, path);
         const uint64_t last = std::filesystem::file_size(path) - 1;
         const char byte = ReadBytes(path).back();
-        // The entry's last byte changes once every entry has been checked.
+        // The entry's last byte changes once the heads have been checked.
         Ledger::SetWhileReadForTests([&] { PatchByte(path, last, char(byte ^ 1)); });
         ScriptedPrompter prompter;
         EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(path, m_work + "W.lcm"));
