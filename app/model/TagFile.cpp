@@ -238,10 +238,15 @@ bool IsRecordAsWritten(const Tag& tag, const uint8_t* record, size_t length,
     if (length < kFixed || record[6] != tag.kind || record[11] != ValueSizeByte(tag, sizes))
         return false;
     if (tag.kind == TAG_KIND_EXPRESSION) {
-        // Few tags are expressions: their records are written again and compared whole.
+        // Few tags are expressions: their records are written again and compared whole, in
+        // an image whose memory is kept from record to record (only its start is written).
         thread_local ByteFile written;
-        written = ByteFile();
-        return WriteTagRecord(tag, written, sizes).Ok() && written.GetLength() == length &&
+        written.Seek(0);
+        const ModelResult encoded = WriteTagRecord(tag, written, sizes);
+        encoded.SetAside();  // the save that would write it tells why
+        if (!encoded)
+            return false;
+        return written.GetPosition() == length &&
                std::memcmp(written.Bytes().data(), record, length) == 0;
     }
     size_t p = kFixed + size_t(IsPlcKind(tag.kind) ? sizes.addressSize[tag.kind] : 0) +
