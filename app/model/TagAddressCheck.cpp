@@ -130,7 +130,10 @@ std::string TagAddressCheck::RebuildAddressText(int plcIndex,
     return text;
 }
 
-ModelResult TagAddressCheck::FormRegisterMaps(TagPtrList& tags, size_t first, size_t last) {
+ModelResult TagAddressCheck::FormRegisterMaps(TagPtrList& tags, size_t first, size_t last,
+                                              bool* anyFormed) {
+    if (anyFormed)
+        *anyFormed = false;
     last = std::min(last, tags.size());
     first = std::min(first, last);
     ITagAddressService* plcs = GetTagAddressService();
@@ -170,6 +173,8 @@ ModelResult TagAddressCheck::FormRegisterMaps(TagPtrList& tags, size_t first, si
         }
         if (formed == REGISTER_MAP_FAILED)
             return MakeModelMessage(IDS_REGISTER_MAP_FAILED, MB_ICONERROR);
+        if (formed == REGISTER_MAP_DONE && anyFormed)
+            *anyFormed = true;
     }
     return {};
 }

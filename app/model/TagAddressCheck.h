@@ -68,7 +68,10 @@ public:
     // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
     // form it from the tags of `tags` (those at positions `first` to `last`, when the
     // caller knows that no PLC tag lies outside them). Fails with its message when one fails.
-    ModelResult FormRegisterMaps(TagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
+    // *anyFormed (when given) tells whether a plug-in formed a map (and may have completed
+    // the tags' address bytes).
+    ModelResult FormRegisterMaps(TagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX,
+                                 bool* anyFormed = nullptr);
 
     // The Ethernet option card. Its library is not part of this system, so every operation
     // that needs it reports "Error M17" (in its result or `report`) and fails.

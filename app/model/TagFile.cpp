@@ -35,17 +35,13 @@
 #include "ValueTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
 namespace {
-
-void Put16(ByteFile& file, uint32_t v) {
-    const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
-    file.Write(b, 2);
-}
 
 // The readers below take the bytes straight at the file's position.
 bool Get8(ByteFile& file, uint8_t* v) {
@@ -122,7 +118,32 @@ struct PlcRecordSizes {
     }
     int addressSize[3] = {0, 0, 0};
     uint8_t discreteValueSize[3] = {1, 1, 1};
+    bool operator==(const PlcRecordSizes&) const = default;
 };
+
+// The value size byte of the record of `tag`.
+uint8_t ValueSizeByte(const Tag& tag, const PlcRecordSizes& sizes) {
+    if (tag.dataType != DISCRETE)
+        return static_cast<uint8_t>(tag.GetValueSize() & 0xFF);
+    return IsPlcKind(tag.kind) ? sizes.discreteValueSize[tag.kind] : uint8_t(1);
+}
+
+// The head of a version 2 file (see the top of this file).
+constexpr size_t kHeadSize = 17;
+struct TagFileCounts {
+    uint32_t highest = 0, internal = 0, plc1 = 0, plc2 = 0, expression = 0;
+};
+std::array<uint8_t, kHeadSize> TagFileHead(const uint8_t codes[4], const TagFileCounts& counts,
+                                           uint8_t plc1Size, uint8_t plc2Size) {
+    const auto lo = [](uint32_t v) { return uint8_t(v & 0xFF); };
+    const auto hi = [](uint32_t v) { return uint8_t((v >> 8) & 0xFF); };
+    return {codes[0],          codes[1],          2,
+            codes[2],          codes[3],          lo(counts.highest),
+            hi(counts.highest), lo(counts.internal), hi(counts.internal),
+            lo(counts.plc1),   hi(counts.plc1),   plc1Size,
+            lo(counts.plc2),   hi(counts.plc2),   plc2Size,
+            lo(counts.expression), hi(counts.expression)};
+}
 
 // The record of `tag` (see Tag::WriteRecord).
 ModelResult WriteTagRecord(const Tag& tag, ByteFile& file, const PlcRecordSizes& sizes) {
@@ -153,10 +174,7 @@ ModelResult WriteTagRecord(const Tag& tag, ByteFile& file, const PlcRecordSizes&
     const size_t valueLength = !tag.hasInitialValue              ? 0
                                : tag.dataType == ASCII_STRING ? size_t(tag.charCount)
                                    : ValueTypeUtilities(tag.dataType).GetStoredBytes();
-    const uint8_t valueSizeByte = tag.dataType != DISCRETE
-                                      ? static_cast<uint8_t>(tag.GetValueSize() & 0xFF)
-                                  : plcTag ? sizes.discreteValueSize[tag.kind]
-                                           : uint8_t(1);
+    const uint8_t valueSizeByte = ValueSizeByte(tag, sizes);
     uint8_t* p = file.BeginWriteInPlace(32 + size_t(addressSize) + expressionLength +
                                         2 * words.size() + nameLength + valueLength);
     auto put = [&p](uint32_t v) { *p++ = static_cast<uint8_t>(v & 0xFF); };
@@ -209,7 +227,82 @@ ModelResult WriteTagRecord(const Tag& tag, ByteFile& file, const PlcRecordSizes&
     return {};
 }
 
+// Whether the bytes of a version 2 record are those a save writes for the tag that was read
+// from them. The reader takes some fields only in part (the kind byte, the value size byte,
+// the flags of the initial value, an initial text up to its first zero byte, the words of an
+// expression); every other byte of the record went into the tag as it stands.
+bool IsRecordAsWritten(const Tag& tag, const uint8_t* record, size_t length,
+                       const PlcRecordSizes& sizes) {
+    // Usage category (2), use count (4), kind, index (2), IO type, data type, value size.
+    constexpr size_t kFixed = 12;
+    if (length < kFixed || record[6] != tag.kind || record[11] != ValueSizeByte(tag, sizes))
+        return false;
+    if (tag.kind == TAG_KIND_EXPRESSION) {
+        // Few tags are expressions: their records are written again and compared whole, in
+        // an image whose memory is kept from record to record (only its start is written).
+        thread_local ByteFile written;
+        written.Seek(0);
+        const ModelResult encoded = WriteTagRecord(tag, written, sizes);
+        encoded.SetAside();  // the save that would write it tells why
+        if (!encoded)
+            return false;
+        return written.GetPosition() == length &&
+               std::memcmp(written.Bytes().data(), record, length) == 0;
+    }
+    size_t p = kFixed + size_t(IsPlcKind(tag.kind) ? sizes.addressSize[tag.kind] : 0) +
+               tag.name.size() + 1;
+    if (p >= length)
+        return false;
+    const uint8_t hasValue = record[p++];
+    if (hasValue > 1)
+        return false;
+    if (hasValue == 1) {
+        if (p >= length || record[p++] > 1)
+            return false;
+        if (tag.dataType == ASCII_STRING) {
+            // The text is read up to its first zero byte; a save pads it with zero bytes.
+            const size_t end = p + tag.charCount;
+            if (end > length)
+                return false;
+            for (size_t i = p + std::min<size_t>(tag.initialText.size(), tag.charCount); i < end;
+                 ++i)
+                if (record[i] != 0)
+                    return false;
+            p = end;
+        } else {
+            p += ValueTypeUtilities(tag.dataType).GetStoredBytes();
+        }
+    }
+    return p == length;
+}
+
+// The project tag file as the last load read it, for a save that finds its tags unchanged
+// since (see TagsAsReadScope).
+struct ReadTagFile {
+    bool asWritten = false;  // every byte is what a save of the tags read would write
+    std::string path;
+    FileSeen seen;
+    std::vector<const Tag*> order;  // the tags read, in the file's order (never followed)
+    std::array<uint8_t, kHeadSize> head{};
+    TagFileCounts counts;
+    PlcRecordSizes sizes;
+};
+
+ReadTagFile& LastReadTagFile() {
+    static ReadTagFile read;
+    return read;
+}
+
+int& TagsAsReadScopes() {
+    static int scopes = 0;
+    return scopes;
+}
+
 } // namespace
+
+TagsAsReadScope::TagsAsReadScope() { ++TagsAsReadScopes(); }
+TagsAsReadScope::~TagsAsReadScope() { --TagsAsReadScopes(); }
+
 
 ModelResult Tag::WriteRecord(ByteFile& file) const {
     return WriteTagRecord(*this, file, PlcRecordSizes());
@@ -321,6 +414,57 @@ bool Tag::ReadRecord(ByteFile& file, uint32_t tagKind, bool marqueeImage, int ve
 }
 
 ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile) {
+    return Save(path, keepSameFile, false);
+}
+
+namespace {
+
+// What the head of a save takes from the selected PLCs: their codes and address sizes.
+struct HeadPlcs {
+    uint8_t codes[4] = {0, 0, 0, 0};
+    uint8_t plc1Size = 0;
+    uint8_t plc2Size = 0;
+};
+
+HeadPlcs SelectedHeadPlcs() {
+    HeadPlcs head;
+    ITagPlcInfo* info = GetTagPlcInfo();
+    ITagAddressService* plcs = GetTagAddressService();
+    const bool plc2 = info && info->IsPlcSelected(2);
+    if (plcs) {
+        plcs->GetPlcCodes(1, &head.codes[0], &head.codes[1]);
+        if (plc2)
+            plcs->GetPlcCodes(2, &head.codes[2], &head.codes[3]);
+    }
+    auto sizeByte = [info](int plcIndex) -> uint8_t {
+        const int size = info ? info->GetAddressSize(plcIndex) : -1;
+        return size > 0 ? static_cast<uint8_t>(size & 0xFF) : 0;
+    };
+    head.plc1Size = sizeByte(1);
+    head.plc2Size = plc2 ? sizeByte(2) : 0;
+    return head;
+}
+
+} // namespace
+
+bool TagFile::HoldsTagsAsRead(const std::string& path) const {
+    const ReadTagFile& read = LastReadTagFile();
+    if (!read.asWritten || read.path != path || read.order.size() != m_tags.size() ||
+        !(read.sizes == PlcRecordSizes()))
+        return false;
+    const HeadPlcs plcs = SelectedHeadPlcs();
+    if (TagFileHead(plcs.codes, read.counts, plcs.plc1Size, plcs.plc2Size) != read.head)
+        return false;
+    for (size_t i = 0; i < m_tags.size(); ++i)
+        if (read.order[i] != m_tags[i].get())
+            return false;
+    // The file itself is as it was read: a file system that keeps whole seconds only cannot
+    // tell a rewrite within the second.
+    const FileSeen now = SeeFileAt(path);
+    return now.size >= 0 && !now.CoarseTimes() && now.SameAs(read.seen);
+}
+
+ModelResult TagFile::Save(const std::string& path, bool keepSameFile, bool tagsAsRead) {
     // An address sort that cannot use its plug-in keeps the order and only tells so.
     ModelResult report;
     report.AddNotices(TagDatabase(m_tags).SortTags(kSortKeyAddress, false, true));
@@ -343,27 +487,24 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
                                                [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(plcFirst, m_tags.end(),
                                               [&](const auto& tag) { return groupOf(tag) < 2; });
+    bool mapsFormed = false;
     if (!AddStep(report,
                  TagAddressCheck().FormRegisterMaps(m_tags, size_t(plcFirst - m_tags.begin()),
-                                                    size_t(plcLast - m_tags.begin()))))
+                                                    size_t(plcLast - m_tags.begin()),
+                                                    &mapsFormed)))
         return report;
 
-    ITagPlcInfo* info = GetTagPlcInfo();
-    ITagAddressService* plcs = GetTagAddressService();
-    uint8_t codes[4] = {0, 0, 0, 0};
-    if (plcs) {
-        plcs->GetPlcCodes(1, &codes[0], &codes[1]);
-        if (info && info->IsPlcSelected(2))
-            plcs->GetPlcCodes(2, &codes[2], &codes[3]);
+    // Tags unchanged since they were read from this very file, which holds what this save
+    // would write for them, in the order the sort left: the file stays as it is.
+    if (keepSameFile && tagsAsRead && !mapsFormed && HoldsTagsAsRead(path)) {
+        g_TagFileVersion = 2;
+        return report;
     }
-    auto sizeByte = [info](int plcIndex) -> uint8_t {
-        const int size = info ? info->GetAddressSize(plcIndex) : -1;
-        return size > 0 ? static_cast<uint8_t>(size & 0xFF) : 0;
-    };
+    const HeadPlcs plcs = SelectedHeadPlcs();
 
     // The counts of the head are taken while the records are written (as CountTags counts),
     // and the head is written again over itself once they are known.
-    uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
+    TagFileCounts counts;
     // Room for records of a usual size up front, so that the image seldom moves as it grows.
     // The image's memory is kept from save to save of the thread, so that a save does not
     // fault fresh pages in for it (a save that starts while another runs takes its own).
@@ -378,18 +519,8 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     } keepImage{file};
     auto writeHead = [&]() {
         file.Seek(0);
-        file.WriteByte(codes[0]);
-        file.WriteByte(codes[1]);
-        file.WriteByte(2);
-        file.WriteByte(codes[2]);
-        file.WriteByte(codes[3]);
-        Put16(file, highest);
-        Put16(file, internal);
-        Put16(file, plc1);
-        file.WriteByte(sizeByte(1));
-        Put16(file, plc2);
-        file.WriteByte(info && info->IsPlcSelected(2) ? sizeByte(2) : 0);
-        Put16(file, expression);
+        const auto head = TagFileHead(plcs.codes, counts, plcs.plc1Size, plcs.plc2Size);
+        file.Write(head.data(), head.size());
     };
     writeHead();
     const PlcRecordSizes recordSizes;
@@ -399,12 +530,12 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
             PrefetchTag(m_tags[position + kAhead].get());
         const auto& tag = m_tags[position];
         switch (tag->kind) {
-        case TAG_KIND_PLC1: ++plc1; break;
-        case TAG_KIND_PLC2: ++plc2; break;
-        case TAG_KIND_INTERNAL: ++internal; break;
-        default: ++expression; break;
+        case TAG_KIND_PLC1: ++counts.plc1; break;
+        case TAG_KIND_PLC2: ++counts.plc2; break;
+        case TAG_KIND_INTERNAL: ++counts.internal; break;
+        default: ++counts.expression; break;
         }
-        highest = std::max(highest, tag->index);
+        counts.highest = std::max(counts.highest, tag->index);
         if (!AddStep(report, WriteTagRecord(*tag, file, recordSizes)))
             return report; // the encoding says why; the old file stays
     }
@@ -430,14 +561,16 @@ std::string& HeldProjectTagFile()
 }
 }  // namespace
 
-ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified, bool keepSameFile) {
+ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified, bool keepSameFile,
+                                            bool unchangedSinceRead) {
     const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
     // The user's tags lie in the held file, not in memory: it is not written over unless the
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
     if (!path.empty() && HeldProjectTagFile() == path && (!tagsModified || m_tags.empty()))
         return {};
-    ModelResult saved = SaveTagDatabase(path, keepSameFile);
+    const bool tagsAsRead = unchangedSinceRead && !tagsModified && TagsAsReadScopes() > 0;
+    ModelResult saved = Save(path, keepSameFile, tagsAsRead);
     if (saved && HeldProjectTagFile() == path)
         HeldProjectTagFile().clear();
     return saved;
@@ -482,6 +615,10 @@ bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, ui
 
 bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
                               const uint8_t* imagePlcCodes, ModelResult& report) {
+    ReadTagFile& last = LastReadTagFile();
+    last.asWritten = false;
+    last.order.clear();
+    const FileSeen seen = marqueeImage || path.empty() ? FileSeen() : SeeFileAt(path);
     std::vector<uint8_t> bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
         report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
@@ -531,9 +668,32 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
     job.plc1Tags = plc1;
     job.plc2Tags = plc2;
     job.expressionTags = expression;
+    // Whether the file holds what a save of the tags read would write, record by record
+    // (the head and the order are for the save to compare).
+    const PlcRecordSizes sizes;
+    bool recordsAsWritten = !marqueeImage && job.version == 2 && seen.size >= 0;
+    uint32_t highest = 0;
+    if (recordsAsWritten)
+        job.seeRecord = [&](const Tag& tag, const uint8_t* record, size_t length) {
+            highest = std::max(highest, tag.index);
+            recordsAsWritten =
+                recordsAsWritten && IsRecordAsWritten(tag, record, length, sizes);
+        };
     // A file that ends early or holds a damaged record keeps the tags read before it; the
     // user is told that the file was damaged, and the load goes on.
     const bool whole = BuildTagDatabase(m_tags, job, TagDatabaseLoadProgress(), report);
+    if (whole && recordsAsWritten && file.Remaining() == 0 && file.GetLength() >= kHeadSize &&
+        SeeFileAt(path).SameAs(seen)) {
+        last.asWritten = true;
+        last.path = path;
+        last.seen = seen;
+        last.order.reserve(m_tags.size());
+        for (const auto& tag : m_tags)
+            last.order.push_back(tag.get());
+        std::copy_n(file.Bytes().begin(), kHeadSize, last.head.begin());
+        last.counts = {highest, internal, plc1, plc2, expression};
+        last.sizes = sizes;
+    }
     if (!marqueeImage)
         g_TagFileVersion = static_cast<uint8_t>(job.version);
     if (!whole)

@@ -24,7 +24,11 @@ public:
     // The project's tag file. One that is there but failed to load is held as it is: the
     // tags in memory are not its tags, so it is written again only once the user made tags
     // (`tagsModified`, with tags in the project's list) or a later load of it worked.
-    ModelResult SaveProjectTagDatabase(bool tagsModified, bool keepSameFile = false);
+    // `unchangedSinceRead`: the caller changed no tag since they were read, and knows of no
+    // other change; inside a TagsAsReadScope, a file that still holds what this save would
+    // write for them is then left as it is without being written again in memory.
+    ModelResult SaveProjectTagDatabase(bool tagsModified, bool keepSameFile = false,
+                                       bool unchangedSinceRead = false);
     // Replaces the project's tags with the tags of a tag database file or, with
     // `marqueeImage`, of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1
     // maker, model, PLC 2 maker, model). A file that cannot be opened, or whose head cannot
@@ -34,6 +38,11 @@ public:
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
                          const uint8_t* imagePlcCodes, ModelResult& report);
     bool LoadProjectTagDatabase(ModelResult& report);
+    // Whether `path` is, unchanged, the file the last load read these tags from, in their
+    // order now, and holds every byte that a save of them to it writes under the PLCs now
+    // selected: a save whose sort leaves the order and whose tags are unchanged since the
+    // load would write the file as it is.
+    bool HoldsTagsAsRead(const std::string& path) const;
     // Lets go of a held tag file when its project is released.
     static void ReleaseHeldProjectTagFile();
 
@@ -49,8 +58,23 @@ public:
     void AddMapTagsToDatabase(std::string* log);
 
 private:
+    // SaveTagDatabase; with `tagsAsRead` (the tags are unchanged since the last load read them)
+    // a file that holds what the save writes already is found so without encoding the tags.
+    ModelResult Save(const std::string& path, bool keepSameFile, bool tagsAsRead);
+
     TagPtrList& m_tags;
     TagPtrList m_mapTags;
+};
+
+// While one lives, the project's tags change only where their changer says so: the opening
+// of a project holds one from the load of its tags to the conversion of their addresses, so
+// that a conversion that changed no tag leaves a tag file that holds them as they are.
+class TagsAsReadScope {
+public:
+    TagsAsReadScope();
+    ~TagsAsReadScope();
+    TagsAsReadScope(const TagsAsReadScope&) = delete;
+    TagsAsReadScope& operator=(const TagsAsReadScope&) = delete;
 };
 
 // True when `image` is a whole tag database image as a marquee returns it: the 12-byte head

@@ -88,12 +88,16 @@ bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJob
             }
         }
         Tag* tag = tags[read].get();
+        const size_t recordStart = file.GetPosition();
         if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, report,
                              boundRebuild)) {
             whole = false;
             break;
         }
         tag->kind = kinds[group];
+        if (job.seeRecord)
+            job.seeRecord(*tag, file.Bytes().data() + recordStart,
+                          file.GetPosition() - recordStart);
         --left[group];
         ++read;
         indexes.push_back(tag->index);

@@ -32,6 +32,8 @@ struct TAG_LOAD_JOB {
     uint32_t plc1Tags = 0;
     uint32_t plc2Tags = 0;
     uint32_t expressionTags = 0;
+    // When set, handed each record read: the tag it gave and the record's bytes.
+    std::function<void(const Tag&, const uint8_t* record, size_t length)> seeRecord;
 };
 // Reads the records in the order internal, PLC 1, PLC 2, expression tags, each taking its
 // kind from that position, after letting a register-map plug-in reset its rebuilding.

@@ -284,7 +284,10 @@ bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
     // A tag file that holds what this save writes already (no tag changed) is left in place.
-    Tell(window, TagFile(tags).SaveProjectTagDatabase(changes.TagsModified(), true));
+    // Tags the checks left as they were read are not even written again in memory, when the
+    // file is known to hold them as a save writes them.
+    Tell(window, TagFile(tags).SaveProjectTagDatabase(changes.TagsModified(), true,
+                                                      !changed && entries.empty()));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

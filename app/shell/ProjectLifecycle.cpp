@@ -822,6 +822,8 @@ bool LumicadeApp::ConvertSeparateFiles(StartDialogResult& c) {
 }
 
 bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
+    // From the load of the tags to their conversion, only the conversion changes them.
+    TagsAsReadScope tagsAsRead;
     PlcDetailsList& set = SelectedPlcs();
     // The set holds the PLCs now selected; the project's own are those it was loaded with.
     const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Name, c.m_strPlc2Name);

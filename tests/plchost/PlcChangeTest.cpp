@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <string>
 #include <vector>
@@ -282,6 +283,57 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     EXPECT_EQ(changed.size(), first.size());
     EXPECT_NE(changed, first);
     EXPECT_EQ(Find("Fine")->addressBytes, (std::vector<uint8_t>{255, 13}));
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// While the opening of a project holds its tags as read, a conversion that changes no tag
+// takes the tag file the load found to hold them as it stands, without writing the tags
+// again; any tag it changes, and any file that holds them otherwise, is written.
+TEST_F(PlcChangeTest, ConversionOfTagsAsReadWritesOnlyWhatTheFileDoesNotHold)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(Select(44, 1, 0, 0));
+    AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
+    std::string first;
+    ASSERT_TRUE(ReadWholeFile(TagFile(), first));
+    // Loads `bytes` as the project's tag file, then changes the use count in memory without
+    // a word (as no caller may) and the address text when one is given, and converts: the
+    // file shows whether the tags were written.
+    auto convertRead = [&](const std::string& bytes, bool asRead, const std::string& address) {
+        EXPECT_TRUE(WriteFileAtomic(TagFile(), bytes));
+        ModelResult report;
+        EXPECT_TRUE(::TagFile(ProjectTags()).LoadTagDatabase(TagFile(), false, nullptr, report));
+        EXPECT_TRUE(report.Messages().empty());
+        ProjectTags().front()->useCount = 7;
+        if (!address.empty())
+            ProjectTags().front()->address = address;
+        m_changes.SetTagsModified(false);
+        std::optional<TagsAsReadScope> scope;
+        if (asRead)
+            scope.emplace();
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
+        std::string now;
+        EXPECT_TRUE(ReadWholeFile(TagFile(), now));
+        return now;
+    };
+    // The use count lies at offset 2 of the first record, after the 17 bytes of the head.
+    std::string counted = first;
+    counted[17 + 2] = 7;
+    const std::string fine;  // the address as the load rebuilt it
+    EXPECT_EQ(convertRead(first, false, fine), counted);  // outside the opening: written
+    EXPECT_EQ(convertRead(first, true, fine), first);     // the file as read: left
+    // A file of other bytes than a save writes (the kind byte, which a load skips) is written.
+    std::string otherKind = first;
+    otherKind[17 + 6] = char(TAG_KIND_PLC2);
+    EXPECT_EQ(convertRead(otherKind, true, fine), counted);
+    // A tag whose address the conversion changes is written.
+    const std::string changed = convertRead(first, true, "13");
+    EXPECT_NE(changed, first);
+    EXPECT_NE(changed, counted);
+    EXPECT_EQ(Find("Fine")->addressBytes, (std::vector<uint8_t>{255, 13}));
+    EXPECT_TRUE(m_changes.TagsModified());
     EXPECT_EQ(prompts.Count(), 0u);
 }
 

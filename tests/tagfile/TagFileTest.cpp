@@ -3,6 +3,7 @@
 #include "ExpressionCompile.h"
 #include "ExpressionText.h"
 #include "TagFile.h"
+#include "TagSort.h"
 
 #include <sys/stat.h>
 
@@ -219,6 +220,90 @@ Bytes ReadBackImage() {
         code,
         Text("CALC"),
     });
+}
+
+// A save of tags unchanged since their load may find the file it would write already there
+// without encoding them: that holds exactly when the save would write the file's bytes. Every
+// byte of a file of each kind of record, changed in turn, is told so both ways.
+TEST_F(TagFileTest, AFileIsFoundToHoldItsTagsExactlyWhenASaveWritesItsBytes) {
+    const PlcSetup setups[] = {{"one PLC", {20, 8, 0, 0}}, {"two PLCs", {20, 8, 44, 1}}};
+    for (const PlcSetup& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        DeleteAllTags(ProjectTags());
+        ASSERT_TRUE(Select(setup.codes[0], setup.codes[1], setup.codes[2], setup.codes[3]));
+        Tag* number = Add(TAG_KIND_INTERNAL, 1, "N", SIGNED_INT_16);
+        number->hasInitialValue = 1;
+        number->retentive = 1;
+        number->initialValue = {0x34, 0x12, 0, 0};
+        Tag* text = Add(TAG_KIND_INTERNAL, 2, "T", ASCII_STRING);
+        text->charCount = 4;
+        text->hasInitialValue = 1;
+        text->initialText = "AB";
+        Add(TAG_KIND_INTERNAL, 3, "F", DISCRETE);
+        AddPlc(TAG_KIND_PLC1, 4, "COIL", DISCRETE, "1");
+        AddPlc(TAG_KIND_PLC1, 5, "PUMP", UNSIGNED_INT_16, "40001");
+        if (setup.codes[3] != 0)
+            AddPlc(TAG_KIND_PLC2, 6, "SPEED", SIGNED_INT_32, "12");
+        AddExpression(7, "SET", "[[N]] + 2", 5);
+        const std::string path = Path(PFK_MTD);
+        const std::string other = m_root + "other.mtd";
+        ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(path)));
+        const Bytes saved = ReadBytes(path);
+
+        // Whether the file at `path`, once loaded, is found to hold its tags, and whether a
+        // save of them writes its bytes; nothing when the file is refused.
+        struct Outcome {
+            bool loaded = false, holds = false, savesSame = false;
+        };
+        auto outcome = [&](const Bytes& bytes) {
+            Outcome o;
+            WriteBytes(path, bytes);
+            ModelResult report;
+            TagFile file(ProjectTags());
+            o.loaded = file.LoadTagDatabase(path, false, nullptr, report);
+            report.SetAside();
+            if (!o.loaded)
+                return o;
+            // The save sorts first; the finding is for the order the sort leaves.
+            TagDatabase(ProjectTags()).SortTags(kSortKeyAddress, false, true).SetAside();
+            o.holds = file.HoldsTagsAsRead(path);
+            const ModelResult written = file.SaveTagDatabase(other);
+            written.SetAside();
+            o.savesSame = written.Ok() && ReadBytes(other) == bytes;
+            return o;
+        };
+        const Outcome whole = outcome(saved);
+        EXPECT_TRUE(whole.holds);
+        EXPECT_TRUE(whole.savesSame);
+
+        int holding = 0, notHolding = 0;
+        for (size_t at = 0; at < saved.size(); ++at) {
+            for (uint8_t value : {uint8_t(saved[at] ^ 0x01), uint8_t(saved[at] ^ 0x80), uint8_t(0)}) {
+                if (value == saved[at])
+                    continue;
+                Bytes changed = saved;
+                changed[at] = value;
+                const Outcome o = outcome(changed);
+                if (!o.loaded)
+                    continue;
+                EXPECT_EQ(o.holds, o.savesSame) << "byte " << at << " set to " << int(value);
+                (o.holds ? holding : notHolding)++;
+            }
+        }
+        // Both findings occur: a changed use count or name is still a file as a save writes
+        // it; a changed kind byte or flag is not.
+        EXPECT_GT(holding, 0);
+        EXPECT_GT(notHolding, 0);
+
+        // A file with a byte more at its end, or a file of the same bytes written again
+        // after the load, is not found to hold the tags.
+        Bytes longer = saved;
+        longer.push_back(0);
+        EXPECT_FALSE(outcome(longer).holds);
+        ASSERT_TRUE(outcome(saved).holds);
+        WriteBytes(path, saved);
+        EXPECT_FALSE(TagFile(ProjectTags()).HoldsTagsAsRead(path));
+    }
 }
 
 TEST_F(TagFileTest, ReadsVersionOneFiles) {
