@@ -11,6 +11,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace line_encoding {
 
 inline uint8_t At(std::string_view b, size_t i) { return static_cast<uint8_t>(b[i]); }
@@ -90,6 +94,23 @@ inline size_t PlainRunEnd(std::string_view b, size_t p, bool stopAtZero)
 {
     const size_t size = b.size();
     const auto ends = [stopAtZero](uint8_t d) { return d == kEsc || (d == 0 && stopAtZero); };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, compared with ESC (and 0) exactly; the last few bytes below.
+    {
+        const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
+        const __m128i zero = _mm_setzero_si128();
+        while (size - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b.data() + p));
+            __m128i hits = _mm_cmpeq_epi8(v, esc);
+            if (stopAtZero)
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, zero));
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            if (mask != 0)
+                return p + static_cast<size_t>(std::countr_zero(mask));
+            p += 16;
+        }
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         // Eight bytes at a time: (w - 0x2020..) & ~w & 0x8080.. has the high bit of the first
         // byte of w below 0x20 set (those above it may be wrong). Such control bytes, ESC and

@@ -1,6 +1,7 @@
 #include "Message.h"
 #include "MessageLine.h"
 #include "MessageTestSupport.h"
+#include "LineEncoding.h"
 
 #include <gtest/gtest.h>
 
@@ -568,4 +569,33 @@ TEST(MessageRecord, CheckingAgreesWithReadingOnRandomBytes)
     // Enough of both are read whole for the agreement to tell.
     EXPECT_GT(linesRead, 5000u);
     EXPECT_GT(recordsRead, 1000u);
+}
+
+// The scan for the end of a run of plain characters, which every line read and check walks
+// with, stops where a byte-by-byte scan stops: at the first ESC (or 0 when asked), from every
+// start, in buffers of every length around the widths it scans at once.
+TEST(MessageRecord, PlainRunsEndWhereAByteByByteScanEnds)
+{
+    std::mt19937 random(7);
+    const uint8_t alphabet[] = {0, 0x1B, 'a', 0x93, 0x05, 0xFF, 0x1A, 0x1C, 0x80};
+    size_t stops = 0;
+    for (int k = 0; k < 3000; ++k) {
+        std::string b(static_cast<size_t>(random() % 48), 'x');
+        // Mostly plain text, with the bytes that look alike to a scan here and there.
+        for (char& c : b)
+            if (random() % 6 == 0)
+                c = static_cast<char>(alphabet[random() % sizeof alphabet]);
+        for (bool stopAtZero : {false, true}) {
+            for (size_t p = 0; p <= b.size(); ++p) {
+                size_t expected = p;
+                while (expected < b.size() && b[expected] != '\x1B' &&
+                       !(stopAtZero && b[expected] == 0))
+                    ++expected;
+                ASSERT_EQ(line_encoding::PlainRunEnd(b, p, stopAtZero), expected)
+                    << k << " from " << p << (stopAtZero ? " stopping at 0" : "");
+                stops += expected < b.size();
+            }
+        }
+    }
+    EXPECT_GT(stops, 10000u);
 }
